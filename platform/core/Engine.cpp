@@ -1,0 +1,97 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+
+namespace arc {
+namespace {
+Engine* g_current = nullptr;
+Time g_fallbackTime;
+}  // namespace
+
+Time& time() { return g_current ? g_current->time : g_fallbackTime; }
+
+Engine::Engine() : scene_(std::make_unique<Scene>()), previous_(g_current) { g_current = this; }
+
+Engine::~Engine() {
+  scene_.reset();
+  if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::current() {
+  assert(g_current && "no engine is running");
+  return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+void Engine::loadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+
+Scene& Engine::resetScene() {
+  scene_->clear();
+  scene_ = std::make_unique<Scene>();
+  return *scene_;
+}
+
+std::string Engine::loadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || size_t(buildIndex) >= buildScenes.size())
+    return "no scene with build index " + std::to_string(buildIndex);
+  // The old scene ends before the new one is built, as at every reload.
+  resetScene();
+  scene_->buildIndex = buildIndex;
+  std::string err = loadSceneFile(buildScenes[size_t(buildIndex)], *scene_);
+  ++loadsDone_;
+  return err;
+}
+
+void Engine::runPhysicsSteps() {
+  Time& t = time;
+  // A step below this is no step: time stands still (time scale 0).
+  constexpr float kTinyStep = 1e-6f;
+  if (t.fixedDeltaTime < kTinyStep) {
+    t.fixedAccumulator = 0;
+    return;
+  }
+  t.fixedAccumulator += t.deltaTime;
+  int guard = 0;
+  while (t.fixedAccumulator >= t.fixedDeltaTime && guard++ < 64) {
+    float dt = t.fixedDeltaTime;
+    t.inFixedStep = true;
+    scene_->runFixedUpdate();
+    scene_->runSystemsFixedStep(dt);
+    t.inFixedStep = false;
+    t.fixedAccumulator -= dt;
+    t.fixedTime += dt;
+  }
+}
+
+void Engine::step(float realSeconds) {
+  Time& t = time;
+  t.unscaledDeltaTime = std::min(std::max(realSeconds, 0.0f), t.maximumDeltaTime);
+  t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+  t.unscaledTime += t.unscaledDeltaTime;
+  t.time += t.deltaTime;
+  ++t.frameCount;
+
+  runPhysicsSteps();
+  if (onInput) onInput(*this);
+  input.beginFrame();
+  scene_->runStart();
+  scene_->runUpdate();
+  scene_->runSequences();
+  scene_->runSystemsAnimate(t.deltaTime);
+  scene_->runLateUpdate();
+  if (rendering && onRender) onRender(*scene_);
+  scene_->endFrame();
+
+  if (pendingLoad_ >= 0) {
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    std::string err = loadSceneNow(index);
+    if (!err.empty()) log::error(err);
+  }
+}
+
+}  // namespace arc

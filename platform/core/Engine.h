@@ -1,0 +1,65 @@
+#pragma once
+// The engine: one struct that holds time, input, the store, the screen and the running scene,
+// and runs the frame loop in the documented order:
+//   time -> physics steps (step hooks, simulate, contacts) -> input -> first-frame hooks ->
+//   per-frame hooks -> sequences -> animators -> late hooks -> render and UI paint -> end of frame
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/store/Store.h"
+
+namespace arc {
+
+class Engine {
+public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine in use (the most recently constructed one still alive).
+  static Engine& current();
+  static bool exists();
+
+  Time time;
+  Input input;
+  Store store;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  bool rendering = false;  // a window or offscreen renderer paints frames
+
+  // Scene files by build index (0 is the game scene).
+  std::vector<std::string> buildScenes;
+  Scene& scene() { return *scene_; }
+  // Loads the scene with this build index at the end of the frame (now, between frames).
+  void loadScene(int buildIndex);
+  // Replaces the scene at once; returns an error message or "" on success.
+  std::string loadSceneNow(int buildIndex);
+  // Swaps in an empty scene (tests).
+  Scene& resetScene();
+
+  // One frame of `realSeconds` wall time.
+  void step(float realSeconds);
+  // Called between late hooks and UI paint when rendering (the renderer registers it).
+  std::function<void(Scene&)> onRender;
+  // Called at the input phase before queued events apply (input scripts, the window).
+  std::function<void(Engine&)> onInput;
+
+  int loadsDone() const { return loadsDone_; }
+
+private:
+  void runPhysicsSteps();
+  std::unique_ptr<Scene> scene_;
+  int pendingLoad_ = -1;
+  int loadsDone_ = 0;
+  Engine* previous_ = nullptr;
+};
+
+inline Engine& engine() { return Engine::current(); }
+
+}  // namespace arc

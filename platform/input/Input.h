@@ -1,0 +1,54 @@
+#pragma once
+// Pointer and touch input for one frame. The window (SDL) or an input script queues events;
+// the frame loop applies them at the input phase. Positions are pixels from the lower left.
+#include <deque>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace arc {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position{0};
+  Vec2 deltaPosition{0};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+struct PointerEvent {
+  enum class Type { Press, Move, Release, Cancel } type = Type::Press;
+  int pointer = 0;  // 0 is the mouse (and the first finger)
+  Vec2 position{0};
+};
+
+class Input {
+public:
+  // Queued events take effect at the next beginFrame.
+  void queue(const PointerEvent& e) { pending_.push_back(e); }
+  void beginFrame();
+  void reset();
+
+  // Mouse button 0 (and touch 0 when it comes from a finger).
+  bool getMouseButtonDown(int button = 0) const { return button == 0 && down_; }
+  bool getMouseButton(int button = 0) const { return button == 0 && held_; }
+  bool getMouseButtonUp(int button = 0) const { return button == 0 && up_; }
+  Vec2 mousePosition() const { return mouse_; }
+
+  int touchCount() const { return int(touches_.size()); }
+  const Touch& getTouch(int i) const { return touches_[size_t(i)]; }
+  const std::vector<Touch>& touches() const { return touches_; }
+
+  // Set by the UI when a control took this frame's press, so the game world ignores it.
+  bool pointerOverUi = false;
+
+private:
+  Touch* findTouch(int id);
+  std::deque<PointerEvent> pending_;
+  std::vector<Touch> touches_;
+  bool down_ = false, held_ = false, up_ = false;
+  Vec2 mouse_{0};
+};
+
+}  // namespace arc

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace arc {
+// Adds this module's component types to the registry used by scene files.
+void registerSlicerComponents();
+}  // namespace arc
