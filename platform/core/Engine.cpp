@@ -46,6 +46,12 @@ std::string Engine::loadSceneNow(int buildIndex) {
   return err;
 }
 
+void Engine::setFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  for (auto& l : focusListeners) l(focused);
+}
+
 void Engine::runPhysicsSteps() {
   Time& t = time;
   // A step below this is no step: time stands still (time scale 0).
@@ -75,9 +81,11 @@ void Engine::step(float realSeconds) {
   t.time += t.deltaTime;
   ++t.frameCount;
 
+  for (size_t i = 0; i < tickers.size(); ++i) tickers[i](*this);
   runPhysicsSteps();
   if (onInput) onInput(*this);
   input.beginFrame();
+  scene_->runSystemsAfterInput();
   scene_->runStart();
   scene_->runUpdate();
   scene_->runSequences();

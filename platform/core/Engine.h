@@ -50,12 +50,21 @@ public:
   // Called at the input phase before queued events apply (input scripts, the window).
   std::function<void(Engine&)> onInput;
 
+  // Process-wide services (ad network, analytics) ticked at the start of each frame, after the
+  // time update; SDK callbacks are delivered from here, on the main thread.
+  std::vector<std::function<void(Engine&)>> tickers;
+  // Window focus changes (true = focused / shown). The window calls setFocus.
+  std::vector<std::function<void(bool)>> focusListeners;
+  void setFocus(bool focused);
+  bool focused() const { return focused_; }
+
   int loadsDone() const { return loadsDone_; }
 
 private:
   void runPhysicsSteps();
   std::unique_ptr<Scene> scene_;
   int pendingLoad_ = -1;
+  bool focused_ = true;
   int loadsDone_ = 0;
   Engine* previous_ = nullptr;
 };

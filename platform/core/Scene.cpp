@@ -276,6 +276,10 @@ void Scene::runSystemsFixedStep(float dt) {
   for (SceneSystem* s : systemOrder_) s->fixedStep(dt);
 }
 
+void Scene::runSystemsAfterInput() {
+  for (SceneSystem* s : systemOrder_) s->afterInput();
+}
+
 void Scene::runStart() {
   // Components woken during this phase start in it too; ones still inactive wait.
   std::vector<Component*> keep;

@@ -19,6 +19,7 @@ class SceneSystem {
 public:
   virtual ~SceneSystem() = default;
   virtual void fixedStep(float /*dt*/) {}    // after the physics-step hooks
+  virtual void afterInput() {}               // input applied, before first-frame hooks (UI)
   virtual void animate(float /*dt*/) {}      // after sequences, before late ticks
   virtual void endFrame() {}                  // before destroyed objects are freed
   virtual void onComponentFreed(Component*) {}  // a component of this scene is being freed
@@ -91,6 +92,7 @@ public:
   // --- frame phases, called by the engine's frame loop --------------------------------------
   void runFixedUpdate();
   void runSystemsFixedStep(float dt);
+  void runSystemsAfterInput();
   void runStart();
   void runUpdate();
   void runSequences();
