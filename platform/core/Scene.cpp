@@ -360,6 +360,12 @@ void Scene::stopSequencesOf(Component* owner) {
     }
 }
 
+size_t Scene::sequenceCount() const {
+  size_t n = 0;
+  for (const SequenceSlot& s : sequences_) n += s.owner ? 1 : 0;
+  return n;
+}
+
 void Scene::runSequences() {
   // Sequences started while this runs are first resumed next frame.
   size_t n = sequences_.size();

@@ -114,7 +114,7 @@ public:
   void stopSequencesOf(Component* owner);
   void addRoot(std::unique_ptr<Node> node);
   std::unique_ptr<Node> takeRoot(Node* node);
-  size_t sequenceCount() const { return sequences_.size(); }
+  size_t sequenceCount() const;  // running sequences
 
 private:
   struct SequenceSlot {

@@ -1,0 +1,55 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+namespace arc::app {
+
+std::optional<int> parseOptions(int argc, char** argv, Options& o) {
+  CLI::App cli{"arcblade — a portrait 3D action game"};
+  cli.set_version_flag("--version", std::string("arcblade ") + ARC_VERSION);
+  cli.add_flag("--headless", o.headless, "Run without a window");
+  cli.add_option("--scene", o.scene, "Scene file to play (default: the game scene)");
+  cli.add_option("--frames", o.frames, "Frames to run (headless: required)")
+      ->check(CLI::Range(1, 100000000));
+  auto* fdt = cli.add_option("--fixed-dt", o.fixedDt, "Fixed frame time in seconds (headless)")
+                  ->check(CLI::Range(0.0001f, 1.0f));
+  auto* seed = cli.add_option("--seed", o.seed, "Seed of the random source");
+  cli.add_option("--save-dir", o.saveDir, "Folder for the store, analytics and logs");
+  cli.add_option("--input", o.inputScript, "Input script (JSON) to play")->check(CLI::ExistingFile);
+  cli.add_option("--report", o.reportFile, "Write a JSON report of the run here");
+  cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame");
+  cli.add_option("--assets", o.assets, "Asset folder")->check(CLI::ExistingDirectory);
+  cli.add_option("--width", o.width, "Headless screen width in pixels")->check(CLI::Range(16, 8192));
+  cli.add_option("--height", o.height, "Headless screen height in pixels")
+      ->check(CLI::Range(16, 8192));
+  auto* slice = cli.add_option("--slice", o.sliceMesh, "Cut an OBJ mesh and exit")
+                    ->check(CLI::ExistingFile);
+  cli.add_option("--plane", o.slicePlane, "Cutting plane: nx ny nz d")->expected(4)->needs(slice);
+  cli.add_option("--out", o.sliceOut, "Folder for the two pieces")->needs(slice);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::string msg = e.what();
+    std::fprintf(stderr, "arcblade: %s (see --help)\n", msg.c_str());
+    return 2;
+  }
+  o.fixedDtGiven = fdt->count() > 0;
+  o.seedGiven = seed->count() > 0;
+  if (!o.sliceMesh.empty() && (o.slicePlane.size() != 4 || o.sliceOut.empty())) {
+    std::fprintf(stderr, "arcblade: --slice needs --plane nx ny nz d and --out DIR\n");
+    return 2;
+  }
+  if (o.headless && o.sliceMesh.empty() && o.frames <= 0) {
+    std::fprintf(stderr, "arcblade: --headless needs --frames N\n");
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace arc::app

@@ -1,0 +1,100 @@
+#include "app/Runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+
+#include "game/GameModule.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Report.h"
+#include "platform/input/InputScript.h"
+#include "platform/math/Random.h"
+
+namespace arc::app {
+namespace fs = std::filesystem;
+
+std::string setUpEngine(Engine& engine, const Options& o) {
+  if (!o.assets.empty()) Assets::instance().setRoot(fs::absolute(o.assets).string());
+  std::string save = o.saveDir.empty() ? defaultSaveFolder() : o.saveDir;
+  std::error_code ec;
+  fs::create_directories(save, ec);
+  if (ec) return "cannot create the save folder " + save + ": " + ec.message();
+  if (!log::openFile(save + "/arcblade.log")) return "cannot write the log file in " + save;
+  engine.store.open(save);
+  random().seed(o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  registerAllComponents();
+  std::string scene = o.scene.empty() ? "scenes/game.json" : fs::absolute(o.scene).string();
+  engine.buildScenes = {scene};
+  if (!fs::exists(Assets::instance().resolve(scene)))
+    return "scene file not found: " + Assets::instance().resolve(scene);
+  return "";
+}
+
+namespace {
+
+nlohmann::json frameStats(std::vector<double>& ms) {
+  if (ms.empty()) return nlohmann::json::object();
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  double sum = std::accumulate(sorted.begin(), sorted.end(), 0.0);
+  auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))]; };
+  return {{"mean", sum / double(sorted.size())}, {"min", sorted.front()}, {"median", pct(0.5)},
+          {"p95", pct(0.95)}, {"max", sorted.back()}};
+}
+
+}  // namespace
+
+int runHeadless(Engine& engine, const Options& o) {
+  engine.screenWidth = o.width;
+  engine.screenHeight = o.height;
+  InputScript script;
+  if (!o.inputScript.empty()) {
+    std::string err;
+    if (!script.load(o.inputScript, err)) {
+      std::fprintf(stderr, "arcblade: %s\n", err.c_str());
+      return 2;
+    }
+    engine.onInput = [&script](Engine& e) { script.feed(e); };
+  }
+  if (std::string err = engine.loadSceneNow(0); !err.empty()) {
+    std::fprintf(stderr, "arcblade: %s\n", err.c_str());
+    return 2;
+  }
+  std::vector<double> ms;
+  ms.reserve(size_t(o.frames));
+  for (int i = 0; i < o.frames; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    engine.step(o.fixedDt);
+    auto t1 = std::chrono::steady_clock::now();
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  if (!o.reportFile.empty()) {
+    nlohmann::json report = {
+        {"frames", o.frames},
+        {"fixedDt", o.fixedDt},
+        {"seed", o.seed},
+        {"scene", engine.buildScenes[0]},
+        {"frameTimeMs", frameStats(ms)},
+        {"time", {{"scaled", engine.time.time}, {"unscaled", engine.time.unscaledTime},
+                  {"timeScale", engine.time.timeScale}}},
+        {"sceneLoads", engine.loadsDone()},
+        {"saveFolder", engine.store.folder()},
+        {"files", {{"store", engine.store.filePath()},
+                   {"log", engine.store.folder() + "/arcblade.log"}}},
+    };
+    nlohmann::json sections = buildReportSections();
+    report.update(sections);
+    std::ofstream out(o.reportFile);
+    if (!out) {
+      std::fprintf(stderr, "arcblade: cannot write the report %s\n", o.reportFile.c_str());
+      return 2;
+    }
+    out << report.dump(2) << "\n";
+  }
+  return 0;
+}
+
+}  // namespace arc::app

@@ -1,0 +1,28 @@
+#include "game/GameModule.h"
+
+#include "platform/anim/AnimModule.h"
+#include "platform/core/MeshFilter.h"
+#include "platform/core/Registry.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/rope/RopeModule.h"
+#include "platform/sdk/SdkModule.h"
+#include "platform/slicer/SlicerModule.h"
+#include "platform/spline/SplineModule.h"
+#include "platform/ui/UiModule.h"
+
+namespace arc {
+
+void registerAllComponents() {
+  registerCoreComponents();
+  registerPhysicsComponents();
+  registerRopeComponents();
+  registerRenderComponents();
+  registerUiComponents();
+  registerAnimComponents();
+  registerSplineComponents();
+  registerSlicerComponents();
+  registerSdkComponents();
+}
+
+}  // namespace arc

@@ -1,0 +1,121 @@
+#include "platform/input/InputScript.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace arc {
+
+std::function<bool(Engine&, const std::string&, Vec2&)>& InputScript::controlLocator() {
+  static std::function<bool(Engine&, const std::string&, Vec2&)> locator;
+  return locator;
+}
+
+bool InputScript::load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), path, error);
+}
+
+bool InputScript::parse(const std::string& text, const std::string& file, std::string& error) {
+  using nlohmann::json;
+  json doc = json::parse(text, nullptr, false);
+  auto fail = [&](const std::string& where, const std::string& what) {
+    error = file + ": at " + where + ": " + what;
+    return false;
+  };
+  if (doc.is_discarded()) return fail("/", "not valid JSON");
+  if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
+    return fail("/events", "expected an array of events");
+  std::vector<ScriptedEvent> parsed;
+  const json& list = doc["events"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const json& e = list[i];
+    std::string at = "/events/" + std::to_string(i);
+    if (!e.is_object()) return fail(at, "expected an event object");
+    ScriptedEvent ev;
+    if (e.contains("frame")) {
+      if (!e["frame"].is_number_integer() || e["frame"].get<int>() < 0)
+        return fail(at + "/frame", "expected a frame number >= 0");
+      ev.frame = e["frame"].get<int>();
+    } else if (e.contains("time")) {
+      if (!e["time"].is_number() || e["time"].get<double>() < 0)
+        return fail(at + "/time", "expected seconds >= 0");
+      ev.time = e["time"].get<double>();
+    } else {
+      return fail(at, "needs \"frame\" or \"time\"");
+    }
+    std::string action = e.value("action", std::string("tap"));
+    if (action == "press") ev.action = ScriptedEvent::Action::Press;
+    else if (action == "move") ev.action = ScriptedEvent::Action::Move;
+    else if (action == "release") ev.action = ScriptedEvent::Action::Release;
+    else if (action == "tap") ev.action = ScriptedEvent::Action::Tap;
+    else return fail(at + "/action", "expected press, move, release or tap");
+    if (e.contains("control")) {
+      if (!e["control"].is_string()) return fail(at + "/control", "expected a node name");
+      ev.control = e["control"].get<std::string>();
+    } else if (e.contains("fx") || e.contains("fy")) {
+      if (!e.value("fx", json()).is_number() || !e.value("fy", json()).is_number())
+        return fail(at, "\"fx\" and \"fy\" must both be numbers");
+      ev.position = {e["fx"].get<float>(), e["fy"].get<float>()};
+      ev.fraction = true;
+    } else if (e.contains("x") || e.contains("y")) {
+      if (!e.value("x", json()).is_number() || !e.value("y", json()).is_number())
+        return fail(at, "\"x\" and \"y\" must both be numbers");
+      ev.position = {e["x"].get<float>(), e["y"].get<float>()};
+    } else {
+      return fail(at, "needs a position: \"x\"/\"y\", \"fx\"/\"fy\" or \"control\"");
+    }
+    if (e.contains("pointer")) {
+      if (!e["pointer"].is_number_integer()) return fail(at + "/pointer", "expected an integer");
+      ev.pointer = e["pointer"].get<int>();
+    }
+    parsed.push_back(ev);
+  }
+  events_ = std::move(parsed);
+  next_ = 0;
+  return true;
+}
+
+void InputScript::feed(Engine& engine) {
+  for (const PointerEvent& r : pendingReleases_) engine.input.queue(r);
+  pendingReleases_.clear();
+  while (next_ < events_.size()) {
+    const ScriptedEvent& e = events_[next_];
+    bool due = e.frame >= 0 ? engine.time.frameCount >= e.frame
+                            : engine.time.unscaledTime >= e.time;
+    if (!due) break;
+    ++next_;
+    Vec2 p = e.position;
+    if (!e.control.empty()) {
+      auto& locate = controlLocator();
+      if (!locate || !locate(engine, e.control, p)) {
+        log::warn("input script: no UI control named \"", e.control, "\"");
+        continue;
+      }
+    } else if (e.fraction) {
+      p = {p.x * float(engine.screenWidth), p.y * float(engine.screenHeight)};
+    }
+    using T = PointerEvent::Type;
+    switch (e.action) {
+      case ScriptedEvent::Action::Press: engine.input.queue({T::Press, e.pointer, p}); break;
+      case ScriptedEvent::Action::Move: engine.input.queue({T::Move, e.pointer, p}); break;
+      case ScriptedEvent::Action::Release: engine.input.queue({T::Release, e.pointer, p}); break;
+      case ScriptedEvent::Action::Tap:
+        engine.input.queue({T::Press, e.pointer, p});
+        pendingReleases_.push_back({T::Release, e.pointer, p});
+        break;
+    }
+  }
+}
+
+}  // namespace arc

@@ -1,0 +1,51 @@
+#pragma once
+// A scripted player for headless runs and tests. A script file:
+//   {"events": [
+//     {"frame": 30, "action": "tap", "control": "StartButton"},
+//     {"time": 2.5, "action": "press", "fx": 0.5, "fy": 0.4},
+//     {"time": 2.6, "action": "move", "x": 600, "y": 800},
+//     {"time": 2.7, "action": "release", "fx": 0.5, "fy": 0.7}
+//   ]}
+// Each event is due at a frame number or at a real time in seconds since start; positions are
+// pixels from the lower left ("x", "y"), screen fractions ("fx", "fy") or the centre of a UI
+// control found by its node name ("control"). "tap" presses now and releases a frame later.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+namespace arc {
+
+class Engine;
+
+struct ScriptedEvent {
+  int frame = -1;     // due at this frame (if >= 0)
+  double time = -1;   // or at this real time
+  enum class Action { Press, Move, Release, Tap } action = Action::Tap;
+  Vec2 position{0};
+  bool fraction = false;
+  std::string control;
+  int pointer = 0;
+};
+
+class InputScript {
+public:
+  // False with `error` naming the file and the JSON path of the bad value.
+  bool load(const std::string& path, std::string& error);
+  bool parse(const std::string& text, const std::string& fileName, std::string& error);
+  void add(const ScriptedEvent& e) { events_.push_back(e); }
+  // Queues the events that are due into engine.input. Call once per frame before input applies.
+  void feed(Engine& engine);
+  bool finished() const { return next_ >= events_.size() && pendingReleases_.empty(); }
+
+  // Finds the screen centre (pixels) of a UI control by node name; set by the UI module.
+  static std::function<bool(Engine&, const std::string&, Vec2&)>& controlLocator();
+
+private:
+  std::vector<ScriptedEvent> events_;
+  size_t next_ = 0;
+  std::vector<PointerEvent> pendingReleases_;
+};
+
+}  // namespace arc

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/input/InputScript.h"
+
+namespace arc {
+namespace {
+
+TEST(Input, PressAndReleaseOfOneFrameAreSeenInTurn) {
+  Input in;
+  in.queue({PointerEvent::Type::Press, 0, {10, 20}});
+  in.queue({PointerEvent::Type::Release, 0, {10, 20}});
+  in.beginFrame();
+  EXPECT_TRUE(in.getMouseButtonDown());
+  EXPECT_TRUE(in.getMouseButton());
+  EXPECT_FALSE(in.getMouseButtonUp());
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Began);
+  in.beginFrame();
+  EXPECT_FALSE(in.getMouseButtonDown());
+  EXPECT_TRUE(in.getMouseButtonUp());
+  EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Ended);
+  in.beginFrame();
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_FALSE(in.getMouseButtonUp());
+}
+
+TEST(Input, MovesUpdatePositionAndPhase) {
+  Input in;
+  in.queue({PointerEvent::Type::Press, 0, {0, 0}});
+  in.beginFrame();
+  in.beginFrame();
+  EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Stationary);
+  in.queue({PointerEvent::Type::Move, 0, {5, 6}});
+  in.queue({PointerEvent::Type::Move, 0, {7, 9}});
+  in.beginFrame();
+  EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(in.getTouch(0).deltaPosition, Vec2(7, 9));
+  EXPECT_EQ(in.mousePosition(), Vec2(7, 9));
+}
+
+TEST(InputScript, PlaysEventsAtFramesAndTimesInScreenFractions) {
+  Engine e;
+  e.screenWidth = 100;
+  e.screenHeight = 200;
+  InputScript s;
+  std::string err;
+  ASSERT_TRUE(s.parse(R"({"events": [
+      {"frame": 2, "action": "tap", "fx": 0.5, "fy": 0.25},
+      {"time": 0.09, "action": "press", "x": 1, "y": 2}]})",
+                      "script.json", err))
+      << err;
+  e.onInput = [&s](Engine& en) { s.feed(en); };
+  std::vector<std::pair<int, Vec2>> downs;
+  for (int i = 0; i < 8; ++i) {
+    e.step(1.0f / 60);
+    if (e.input.getMouseButtonDown()) downs.push_back({e.time.frameCount, e.input.mousePosition()});
+  }
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_EQ(downs[0].first, 2);
+  EXPECT_EQ(downs[0].second, Vec2(50, 50));
+  EXPECT_EQ(downs[1].first, 6);  // 0.09 s at 1/60 s per frame
+  EXPECT_EQ(downs[1].second, Vec2(1, 2));
+}
+
+TEST(InputScript, BadScriptsNameTheFieldAndLeaveNothingHalfLoaded) {
+  struct Case {
+    const char* text;
+    const char* where;
+  } cases[] = {
+      {"nope", "at /"},
+      {R"({"events": 3})", "/events"},
+      {R"({"events": [{"action": "tap", "x": 1, "y": 1}]})", "/events/0"},
+      {R"({"events": [{"frame": 1, "action": "jump", "x": 1, "y": 1}]})", "/events/0/action"},
+      {R"({"events": [{"frame": -1, "x": 1, "y": 1}]})", "/events/0/frame"},
+      {R"({"events": [{"frame": 1, "fx": "a", "fy": 1}]})", "/events/0"},
+      {R"({"events": [{"frame": 1}]})", "needs a position"},
+  };
+  for (const Case& c : cases) {
+    InputScript s;
+    std::string err;
+    EXPECT_FALSE(s.parse(c.text, "bad.json", err)) << c.text;
+    EXPECT_NE(err.find("bad.json"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.where), std::string::npos) << err;
+  }
+}
+
+}  // namespace
+}  // namespace arc
