@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds arcblade into build/ (after installing what it needs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake --build build --parallel "$(nproc)"
