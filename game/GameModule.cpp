@@ -1,5 +1,7 @@
 #include "game/GameModule.h"
 
+#include "game/flow/FlowModule.h"
+#include "game/player/PlayerModule.h"
 #include "platform/anim/AnimModule.h"
 #include "platform/core/MeshFilter.h"
 #include "platform/core/Registry.h"
@@ -23,6 +25,8 @@ void registerAllComponents() {
   registerSplineComponents();
   registerSlicerComponents();
   registerSdkComponents();
+  registerFlowComponents();
+  registerPlayerComponents();
 }
 
 }  // namespace arc
