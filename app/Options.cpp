@@ -21,11 +21,12 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--report", o.reportFile, "Write a JSON report of the run here");
   cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame");
   cli.add_option("--assets", o.assets, "Asset folder")->check(CLI::ExistingDirectory);
-  cli.add_option("--width", o.width, "Headless screen width in pixels")->check(CLI::Range(16, 8192));
+  cli.add_option("--width", o.width, "Headless screen width in pixels")
+      ->check(CLI::Range(16, 8192));
   cli.add_option("--height", o.height, "Headless screen height in pixels")
       ->check(CLI::Range(16, 8192));
-  auto* slice = cli.add_option("--slice", o.sliceMesh, "Cut an OBJ mesh and exit")
-                    ->check(CLI::ExistingFile);
+  auto* slice =
+      cli.add_option("--slice", o.sliceMesh, "Cut an OBJ mesh and exit")->check(CLI::ExistingFile);
   cli.add_option("--plane", o.slicePlane, "Cutting plane: nx ny nz d")->expected(4)->needs(slice);
   cli.add_option("--out", o.sliceOut, "Folder for the two pieces")->needs(slice);
   try {

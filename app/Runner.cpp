@@ -24,7 +24,8 @@ std::string setUpEngine(Engine& engine, const Options& o) {
   if (ec) return "cannot create the save folder " + save + ": " + ec.message();
   if (!log::openFile(save + "/arcblade.log")) return "cannot write the log file in " + save;
   engine.store.open(save);
-  random().seed(o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  random().seed(
+      o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   registerAllComponents();
   std::string scene = o.scene.empty() ? "scenes/game.json" : fs::absolute(o.scene).string();
   engine.buildScenes = {scene};
@@ -40,9 +41,14 @@ nlohmann::json frameStats(std::vector<double>& ms) {
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   double sum = std::accumulate(sorted.begin(), sorted.end(), 0.0);
-  auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))]; };
-  return {{"mean", sum / double(sorted.size())}, {"min", sorted.front()}, {"median", pct(0.5)},
-          {"p95", pct(0.95)}, {"max", sorted.back()}};
+  auto pct = [&](double p) {
+    return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))];
+  };
+  return {{"mean", sum / double(sorted.size())},
+          {"min", sorted.front()},
+          {"median", pct(0.5)},
+          {"p95", pct(0.95)},
+          {"max", sorted.back()}};
 }
 
 }  // namespace
@@ -78,12 +84,14 @@ int runHeadless(Engine& engine, const Options& o) {
         {"seed", o.seed},
         {"scene", engine.buildScenes[0]},
         {"frameTimeMs", frameStats(ms)},
-        {"time", {{"scaled", engine.time.time}, {"unscaled", engine.time.unscaledTime},
-                  {"timeScale", engine.time.timeScale}}},
+        {"time",
+         {{"scaled", engine.time.time},
+          {"unscaled", engine.time.unscaledTime},
+          {"timeScale", engine.time.timeScale}}},
         {"sceneLoads", engine.loadsDone()},
         {"saveFolder", engine.store.folder()},
-        {"files", {{"store", engine.store.filePath()},
-                   {"log", engine.store.folder() + "/arcblade.log"}}},
+        {"files",
+         {{"store", engine.store.filePath()}, {"log", engine.store.folder() + "/arcblade.log"}}},
     };
     nlohmann::json sections = buildReportSections();
     report.update(sections);

@@ -26,7 +26,8 @@ void BM_FrameWith10000Behaviours(benchmark::State& state) {
     n->addComponent<Passive>();  // no hooks: must cost nothing per frame
   }
   engine.step(1.0f / 60);
-  for (auto _ : state) engine.step(1.0f / 60);
+  for (auto _ : state)
+    engine.step(1.0f / 60);
   state.counters["behaviours"] = 10000;
 }
 BENCHMARK(BM_FrameWith10000Behaviours)->Unit(benchmark::kMicrosecond);

@@ -147,8 +147,10 @@ bool saveObj(const std::string& path, const Mesh& mesh, std::string& error) {
     error = path + ": cannot be written";
     return false;
   }
-  for (const Vec3& p : mesh.positions) out << "v " << p.x << ' ' << p.y << ' ' << p.z << '\n';
-  for (const Vec3& n : mesh.normals) out << "vn " << n.x << ' ' << n.y << ' ' << n.z << '\n';
+  for (const Vec3& p : mesh.positions)
+    out << "v " << p.x << ' ' << p.y << ' ' << p.z << '\n';
+  for (const Vec3& n : mesh.normals)
+    out << "vn " << n.x << ' ' << n.y << ' ' << n.z << '\n';
   for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
     out << 'f';
     for (int k = 0; k < 3; ++k) {

@@ -14,7 +14,7 @@
 namespace arc {
 
 class Assets {
-public:
+ public:
   static Assets& instance();
 
   void setRoot(const std::string& folder) { root_ = folder; }
@@ -33,7 +33,7 @@ public:
   // Drops every template (tests that rewrite fixture files).
   void clearTemplates();
 
-private:
+ private:
   friend class SceneFileLoader;
   std::string root_ = ARC_ASSET_DIR;
   std::map<std::string, std::unique_ptr<Node>> templates_;

@@ -22,7 +22,8 @@ struct RefRemapper : Reflector {
     } else if (t.kind == FieldKind::List && t.element &&
                (t.element->kind == FieldKind::Ref || t.element->kind == FieldKind::List)) {
       size_t n = t.size(v);
-      for (size_t i = 0; i < n; ++i) remap(*t.element, t.at(v, i));
+      for (size_t i = 0; i < n; ++i)
+        remap(*t.element, t.at(v, i));
     }
   }
   void visitField(const char*, const FieldType& t, void* v) override { remap(t, v); }
@@ -63,7 +64,8 @@ std::unique_ptr<Component> cloneComponent(const Component& original) {
   const_cast<Component&>(original).reflect(from);
   copy->reflect(to);
   size_t n = std::min(from.fields.size(), to.fields.size());
-  for (size_t i = 0; i < n; ++i) from.fields[i].first->copy(to.fields[i].second, from.fields[i].second);
+  for (size_t i = 0; i < n; ++i)
+    from.fields[i].first->copy(to.fields[i].second, from.fields[i].second);
   copy->setEnabled(original.enabled());
   return copy;
 }
@@ -77,7 +79,8 @@ std::unique_ptr<Node> cloneTree(const Node& original) {
   std::unordered_map<const Object*, Object*> map;
   std::vector<Component*> copies;
   std::unique_ptr<Node> root = copyNodes(original, map, copies);
-  for (Component* c : copies) remapReferences(*c, map);
+  for (Component* c : copies)
+    remapReferences(*c, map);
   return root;
 }
 

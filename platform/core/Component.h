@@ -40,7 +40,7 @@ struct TypeInfo {
 };
 
 class Component : public Object {
-public:
+ public:
   ~Component() override = default;
   virtual const TypeInfo& type() const = 0;
   // Fields and operations, listed once; subclasses call their base's reflect first.
@@ -80,7 +80,7 @@ public:
   virtual void onGUI() {}
   virtual void onDestroy() {}
 
-private:
+ private:
   friend class Node;
   friend class Scene;
   Node* node_ = nullptr;
@@ -100,8 +100,7 @@ struct TypeInfoBuilder {
     };
     mark(!std::is_same_v<decltype(&T::awake), decltype(&Component::awake)>, kHookAwake);
     mark(!std::is_same_v<decltype(&T::onEnable), decltype(&Component::onEnable)>, kHookEnable);
-    mark(!std::is_same_v<decltype(&T::onDisable), decltype(&Component::onDisable)>,
-         kHookDisable);
+    mark(!std::is_same_v<decltype(&T::onDisable), decltype(&Component::onDisable)>, kHookDisable);
     mark(!std::is_same_v<decltype(&T::start), decltype(&Component::start)>, kHookStart);
     mark(!std::is_same_v<decltype(&T::update), decltype(&Component::update)>, kHookUpdate);
     mark(!std::is_same_v<decltype(&T::lateUpdate), decltype(&Component::lateUpdate)>,
@@ -112,12 +111,10 @@ struct TypeInfoBuilder {
          kHookTriggerEnter);
     mark(!std::is_same_v<decltype(&T::onTriggerExit), decltype(&Component::onTriggerExit)>,
          kHookTriggerExit);
-    mark(!std::is_same_v<decltype(&T::onCollisionEnter),
-                         decltype(&Component::onCollisionEnter)>,
+    mark(!std::is_same_v<decltype(&T::onCollisionEnter), decltype(&Component::onCollisionEnter)>,
          kHookCollisionEnter);
     mark(!std::is_same_v<decltype(&T::onGUI), decltype(&Component::onGUI)>, kHookGui);
-    mark(!std::is_same_v<decltype(&T::onDestroy), decltype(&Component::onDestroy)>,
-         kHookDestroy);
+    mark(!std::is_same_v<decltype(&T::onDestroy), decltype(&Component::onDestroy)>, kHookDestroy);
     Component* (*create)() = nullptr;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       create = []() -> Component* { return new T(); };
@@ -126,13 +123,15 @@ struct TypeInfoBuilder {
 };
 
 // Put in the public part of every component class:  ARC_COMPONENT(PlayerController)
-#define ARC_COMPONENT(T)                                                      \
-public:                                                                       \
-  static const ::arc::TypeInfo& staticType() {                                \
-    static const ::arc::TypeInfo info = ::arc::TypeInfoBuilder::make<T>(#T);  \
-    return info;                                                              \
-  }                                                                           \
-  const ::arc::TypeInfo& type() const override { return staticType(); }       \
+#define ARC_COMPONENT(T)                                                     \
+ public:                                                                     \
+  static const ::arc::TypeInfo& staticType() {                               \
+    static const ::arc::TypeInfo info = ::arc::TypeInfoBuilder::make<T>(#T); \
+    return info;                                                             \
+  }                                                                          \
+  const ::arc::TypeInfo& type() const override {                             \
+    return staticType();                                                     \
+  }                                                                          \
   friend struct ::arc::TypeInfoBuilder;
 
 // Components that run timed sequences; the name mirrors how the game talks about them.

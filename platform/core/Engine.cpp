@@ -11,9 +11,13 @@ Engine* g_current = nullptr;
 Time g_fallbackTime;
 }  // namespace
 
-Time& time() { return g_current ? g_current->time : g_fallbackTime; }
+Time& time() {
+  return g_current ? g_current->time : g_fallbackTime;
+}
 
-Engine::Engine() : scene_(std::make_unique<Scene>()), previous_(g_current) { g_current = this; }
+Engine::Engine() : scene_(std::make_unique<Scene>()), previous_(g_current) {
+  g_current = this;
+}
 
 Engine::~Engine() {
   scene_.reset();
@@ -25,9 +29,13 @@ Engine& Engine::current() {
   return *g_current;
 }
 
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() {
+  return g_current != nullptr;
+}
 
-void Engine::loadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+void Engine::loadScene(int buildIndex) {
+  pendingLoad_ = buildIndex;
+}
 
 Scene& Engine::resetScene() {
   scene_->clear();
@@ -49,7 +57,8 @@ std::string Engine::loadSceneNow(int buildIndex) {
 void Engine::setFocus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
-  for (auto& l : focusListeners) l(focused);
+  for (auto& l : focusListeners)
+    l(focused);
 }
 
 void Engine::runPhysicsSteps() {
@@ -81,7 +90,8 @@ void Engine::step(float realSeconds) {
   t.time += t.deltaTime;
   ++t.frameCount;
 
-  for (size_t i = 0; i < tickers.size(); ++i) tickers[i](*this);
+  for (size_t i = 0; i < tickers.size(); ++i)
+    tickers[i](*this);
   runPhysicsSteps();
   if (onInput) onInput(*this);
   input.beginFrame();

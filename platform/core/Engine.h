@@ -16,7 +16,7 @@
 namespace arc {
 
 class Engine {
-public:
+ public:
   Engine();
   ~Engine();
   Engine(const Engine&) = delete;
@@ -60,7 +60,7 @@ public:
 
   int loadsDone() const { return loadsDone_; }
 
-private:
+ private:
   void runPhysicsSteps();
   std::unique_ptr<Scene> scene_;
   int pendingLoad_ = -1;
@@ -69,6 +69,8 @@ private:
   Engine* previous_ = nullptr;
 };
 
-inline Engine& engine() { return Engine::current(); }
+inline Engine& engine() {
+  return Engine::current();
+}
 
 }  // namespace arc

@@ -22,18 +22,27 @@ State& state() {
 
 const char* tag(Level l) {
   switch (l) {
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warn: return "warn";
-    case Level::Error: return "error";
-    default: return "";
+    case Level::Debug:
+      return "debug";
+    case Level::Info:
+      return "info";
+    case Level::Warn:
+      return "warn";
+    case Level::Error:
+      return "error";
+    default:
+      return "";
   }
 }
 
 }  // namespace
 
-void setLevel(Level level) { state().level = level; }
-void setStderr(bool on) { state().toStderr = on; }
+void setLevel(Level level) {
+  state().level = level;
+}
+void setStderr(bool on) {
+  state().toStderr = on;
+}
 
 bool openFile(const std::string& path) {
   closeFile();
@@ -51,7 +60,8 @@ void write(Level level, std::string_view message) {
   if (level < s.level) return;
   s.last.assign(message);
   ++s.count;
-  if (s.toStderr) std::fprintf(stderr, "[%s] %.*s\n", tag(level), int(message.size()), message.data());
+  if (s.toStderr)
+    std::fprintf(stderr, "[%s] %.*s\n", tag(level), int(message.size()), message.data());
   if (s.file) {
     std::time_t now = std::time(nullptr);
     char stamp[32];
@@ -61,7 +71,11 @@ void write(Level level, std::string_view message) {
   }
 }
 
-const std::string& lastLine() { return state().last; }
-int lineCount() { return state().count; }
+const std::string& lastLine() {
+  return state().last;
+}
+int lineCount() {
+  return state().count;
+}
 
 }  // namespace arc::log

@@ -8,8 +8,8 @@ namespace arc::log {
 
 enum class Level { Debug = 0, Info = 1, Warn = 2, Error = 3, Off = 4 };
 
-void setLevel(Level level);            // lines below it are dropped (default Info)
-void setStderr(bool on);               // tests switch stderr off
+void setLevel(Level level);              // lines below it are dropped (default Info)
+void setStderr(bool on);                 // tests switch stderr off
 bool openFile(const std::string& path);  // appends; false when it cannot be opened
 void closeFile();
 void write(Level level, std::string_view message);

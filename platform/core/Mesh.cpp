@@ -5,7 +5,8 @@ namespace arc {
 Bounds Mesh::bounds() const {
   if (positions.empty()) return {};
   Bounds b{positions[0], positions[0]};
-  for (const Vec3& p : positions) b.encapsulate(p);
+  for (const Vec3& p : positions)
+    b.encapsulate(p);
   return b;
 }
 
@@ -20,7 +21,8 @@ void Mesh::recalculateNormals() {
     normals[indices[i + 1]] += n;
     normals[indices[i + 2]] += n;
   }
-  for (Vec3& n : normals) n = normalizeSafe(n);
+  for (Vec3& n : normals)
+    n = normalizeSafe(n);
 }
 
 void Mesh::clear() {

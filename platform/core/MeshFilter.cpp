@@ -4,6 +4,8 @@
 
 namespace arc {
 
-void registerCoreComponents() { ComponentRegistry::instance().add<MeshFilter>(); }
+void registerCoreComponents() {
+  ComponentRegistry::instance().add<MeshFilter>();
+}
 
 }  // namespace arc

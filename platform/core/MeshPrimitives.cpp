@@ -97,7 +97,8 @@ Mesh capsule(float radius, float height, int segments, int rings) {
   std::vector<ProfilePoint> prof;
   for (int i = 0; i <= rings; ++i) {
     float t = (kPi * 0.5f) * float(i) / float(rings) - kPi * 0.5f;
-    prof.push_back({radius * std::cos(t), -half + radius * std::sin(t), {std::cos(t), std::sin(t)}});
+    prof.push_back(
+        {radius * std::cos(t), -half + radius * std::sin(t), {std::cos(t), std::sin(t)}});
   }
   for (int i = 0; i <= rings; ++i) {
     float t = (kPi * 0.5f) * float(i) / float(rings);
@@ -176,15 +177,24 @@ Mesh torus(float major, float minor, int segments, int sides) {
 }
 
 bool byName(const std::string& name, Mesh& out) {
-  if (name == "box" || name == "cube") out = box();
-  else if (name == "sphere") out = sphere();
-  else if (name == "capsule") out = capsule();
-  else if (name == "cylinder") out = cylinder();
-  else if (name == "cone") out = cone();
-  else if (name == "plane") out = plane();
-  else if (name == "quad") out = quad();
-  else if (name == "torus") out = torus();
-  else return false;
+  if (name == "box" || name == "cube")
+    out = box();
+  else if (name == "sphere")
+    out = sphere();
+  else if (name == "capsule")
+    out = capsule();
+  else if (name == "cylinder")
+    out = cylinder();
+  else if (name == "cone")
+    out = cone();
+  else if (name == "plane")
+    out = plane();
+  else if (name == "quad")
+    out = quad();
+  else if (name == "torus")
+    out = torus();
+  else
+    return false;
   return true;
 }
 

@@ -33,8 +33,8 @@ Node* Node::find(const std::string& path) const {
   size_t start = 0;
   while (cur && start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                      : slash - start);
+    std::string part =
+        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const Node* next = nullptr;
     for (auto& c : cur->children_)
       if (c->name == part && !c->destroyPending()) {
@@ -57,7 +57,8 @@ Node* Node::findDeep(const std::string& n) {
 
 Node* Node::root() {
   Node* n = this;
-  while (n->parent_) n = n->parent_;
+  while (n->parent_)
+    n = n->parent_;
   return n;
 }
 
@@ -79,7 +80,8 @@ std::unique_ptr<Node> Node::takeChild(Node* child) {
 
 void Node::setSceneRecursive(Scene* s) {
   scene_ = s;
-  for (auto& c : children_) c->setSceneRecursive(s);
+  for (auto& c : children_)
+    c->setSceneRecursive(s);
 }
 
 void Node::setParent(Node* newParent, bool keepWorld) {
@@ -96,8 +98,10 @@ void Node::setParent(Node* newParent, bool keepWorld) {
   Vec3 ws = lossyScale();
 
   std::unique_ptr<Node> self;
-  if (parent_) self = parent_->takeChild(this);
-  else if (scene_) self = scene_->takeRoot(this);
+  if (parent_)
+    self = parent_->takeChild(this);
+  else if (scene_)
+    self = scene_->takeRoot(this);
   if (!self) return;  // not owned by anyone we know (a template root): leave it
 
   Scene* oldScene = scene_;
@@ -132,13 +136,17 @@ void Node::setParent(Node* newParent, bool keepWorld) {
     bool was = activeInHierarchy_;
     refreshActive(parentActive);
     auto collect = [&](auto&& self_, Node* n) -> void {
-      for (auto& c : n->components_) (was ? off : on).push_back(c.get());
-      for (auto& ch : n->children_) self_(self_, ch.get());
+      for (auto& c : n->components_)
+        (was ? off : on).push_back(c.get());
+      for (auto& ch : n->children_)
+        self_(self_, ch.get());
     };
     collect(collect, this);
   }
-  if (targetScene && targetScene != oldScene) targetScene->onEnteredScene(this);
-  else if (scene_ && (!on.empty() || !off.empty())) scene_->onActivityChanged(on, off);
+  if (targetScene && targetScene != oldScene)
+    targetScene->onEnteredScene(this);
+  else if (scene_ && (!on.empty() || !off.empty()))
+    scene_->onActivityChanged(on, off);
 }
 
 Node* Node::addChild(std::unique_ptr<Node> child) {
@@ -152,12 +160,14 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
 }
 
 void Node::detachChildren() {
-  while (!children_.empty()) children_.back()->setParent(nullptr, true);
+  while (!children_.empty())
+    children_.back()->setParent(nullptr, true);
 }
 
 void Node::refreshActive(bool parentActive) {
   activeInHierarchy_ = activeSelf_ && parentActive;
-  for (auto& c : children_) c->refreshActive(activeInHierarchy_);
+  for (auto& c : children_)
+    c->refreshActive(activeInHierarchy_);
 }
 
 void Node::setActive(bool on) {
@@ -168,7 +178,8 @@ void Node::setActive(bool on) {
   std::vector<std::pair<Node*, bool>> states;
   auto snapshot = [&](auto&& self_, Node* n) -> void {
     states.push_back({n, n->activeInHierarchy_});
-    for (auto& ch : n->children_) self_(self_, ch.get());
+    for (auto& ch : n->children_)
+      self_(self_, ch.get());
   };
   snapshot(snapshot, this);
   refreshActive(parentActive);
@@ -176,7 +187,8 @@ void Node::setActive(bool on) {
   std::vector<Component*> activated, deactivated;
   for (auto& [n, was] : states) {
     if (was == n->activeInHierarchy_) continue;
-    for (auto& c : n->components_) (was ? deactivated : activated).push_back(c.get());
+    for (auto& c : n->components_)
+      (was ? deactivated : activated).push_back(c.get());
   }
   scene_->onActivityChanged(activated, deactivated);
 }
@@ -184,7 +196,8 @@ void Node::setActive(bool on) {
 void Node::markDirty() {
   worldDirty_ = true;
   ++transformVersion_;
-  for (auto& c : children_) c->markDirty();
+  for (auto& c : children_)
+    c->markDirty();
 }
 
 void Node::updateWorld() const {
@@ -206,7 +219,9 @@ const Mat4& Node::localToWorld() const {
   return world_;
 }
 
-Mat4 Node::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Node::worldToLocal() const {
+  return glm::inverse(localToWorld());
+}
 
 Vec3 Node::position() const {
   updateWorld();
@@ -252,8 +267,8 @@ void Node::setPosition(const Vec3& p) {
 }
 
 void Node::setRotation(const Quat& r) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r)
-                           : glm::normalize(r);
+  localRotation_ =
+      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r);
   markDirty();
 }
 
@@ -264,8 +279,10 @@ void Node::setPositionAndRotation(const Vec3& p, const Quat& r) {
 
 void Node::rotate(const Vec3& euler, bool worldSpace) {
   Quat q = fromEuler(euler);
-  if (worldSpace) setRotation(q * rotation());
-  else setLocalRotation(localRotation_ * q);
+  if (worldSpace)
+    setRotation(q * rotation());
+  else
+    setLocalRotation(localRotation_ * q);
 }
 
 void Node::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
@@ -290,9 +307,13 @@ Component* Node::attach(std::unique_ptr<Component> c) {
 
 // --- Component members that need Node and Scene ------------------------------------------------
 
-Scene* Component::scene() const { return node_ ? node_->scene() : nullptr; }
+Scene* Component::scene() const {
+  return node_ ? node_->scene() : nullptr;
+}
 
-const std::string& Component::name() const { return node_->name; }
+const std::string& Component::name() const {
+  return node_->name;
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && node_ && node_->activeInHierarchy() && node_->scene() && !destroyPending();

@@ -13,7 +13,7 @@ namespace arc {
 class Scene;
 
 class Node : public Object {
-public:
+ public:
   explicit Node(std::string name = "Node");
   ~Node() override;
 
@@ -129,7 +129,8 @@ public:
   void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
     if (!includeInactive && !activeInHierarchy_) return;
     getComponents(out);
-    for (auto& ch : children_) ch->getComponentsInChildren(out, includeInactive);
+    for (auto& ch : children_)
+      ch->getComponentsInChildren(out, includeInactive);
   }
   template <class T>
   T* getComponentInParent() {
@@ -139,7 +140,7 @@ public:
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+ private:
   friend class Scene;
   friend class Component;
   Component* attach(std::unique_ptr<Component> c);

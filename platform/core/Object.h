@@ -15,7 +15,7 @@ struct LifeToken {
 };
 
 class Object {
-public:
+ public:
   Object() : life_(std::make_shared<LifeToken>(LifeToken{this})) {}
   virtual ~Object() { life_->object = nullptr; }
   Object(const Object&) = delete;
@@ -25,17 +25,17 @@ public:
   // True from the destroy call until the object is freed at the end of the frame.
   bool destroyPending() const { return destroyPending_; }
 
-protected:
+ protected:
   friend class Scene;
   bool destroyPending_ = false;
 
-private:
+ private:
   std::shared_ptr<LifeToken> life_;
 };
 
 template <class T>
 class Ref {
-public:
+ public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) { reset(p); }
@@ -65,7 +65,7 @@ public:
   bool operator==(const T* p) const { return get() == p; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
-private:
+ private:
   std::shared_ptr<LifeToken> life_;
   T* ptr_ = nullptr;
 };

@@ -16,11 +16,25 @@ namespace arc {
 class Node;
 class Component;
 
-enum class FieldKind { Bool, Int, Float, Double, String, Vec2, Vec3, Vec4, Quat, Color, Ref, Mesh, List };
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  Double,
+  String,
+  Vec2,
+  Vec3,
+  Vec4,
+  Quat,
+  Color,
+  Ref,
+  Mesh,
+  List
+};
 
 struct FieldType {
   FieldKind kind;
-  const char* typeName;                    // for error messages: "float", "Ref<Node>", ...
+  const char* typeName;                      // for error messages: "float", "Ref<Node>", ...
   void (*copy)(void* dst, const void* src);  // whole value, lists included
   // Ref fields: the referenced object, and assigning one (false when its type does not fit).
   Object* (*getRef)(const void* field) = nullptr;
@@ -63,23 +77,29 @@ struct IsVector<std::vector<T, A>> : std::true_type {
 template <class T>
 const FieldType& fieldTypeOf() {
   using namespace detail;
-  if constexpr (std::is_same_v<T, bool>) return plainType<T>(FieldKind::Bool, "bool");
+  if constexpr (std::is_same_v<T, bool>)
+    return plainType<T>(FieldKind::Bool, "bool");
   else if constexpr (std::is_enum_v<T> || std::is_same_v<T, int>) {
     static_assert(sizeof(T) == sizeof(int), "enum fields are stored as int");
     return plainType<T>(FieldKind::Int, "int");
-  } else if constexpr (std::is_same_v<T, float>) return plainType<T>(FieldKind::Float, "float");
-  else if constexpr (std::is_same_v<T, double>) return plainType<T>(FieldKind::Double, "number");
+  } else if constexpr (std::is_same_v<T, float>)
+    return plainType<T>(FieldKind::Float, "float");
+  else if constexpr (std::is_same_v<T, double>)
+    return plainType<T>(FieldKind::Double, "number");
   else if constexpr (std::is_same_v<T, std::string>)
     return plainType<T>(FieldKind::String, "string");
-  else if constexpr (std::is_same_v<T, Vec2>) return plainType<T>(FieldKind::Vec2, "[x, y]");
-  else if constexpr (std::is_same_v<T, Vec3>) return plainType<T>(FieldKind::Vec3, "[x, y, z]");
+  else if constexpr (std::is_same_v<T, Vec2>)
+    return plainType<T>(FieldKind::Vec2, "[x, y]");
+  else if constexpr (std::is_same_v<T, Vec3>)
+    return plainType<T>(FieldKind::Vec3, "[x, y, z]");
   else if constexpr (std::is_same_v<T, Vec4>)
     return plainType<T>(FieldKind::Vec4, "[x, y, z, w]");
   else if constexpr (std::is_same_v<T, Quat>)
     return plainType<T>(FieldKind::Quat, "euler [x, y, z]");
   else if constexpr (std::is_same_v<T, Color>)
     return plainType<T>(FieldKind::Color, "colour [r, g, b(, a)] or \"#rrggbb(aa)\"");
-  else if constexpr (std::is_same_v<T, MeshPtr>) return plainType<T>(FieldKind::Mesh, "mesh");
+  else if constexpr (std::is_same_v<T, MeshPtr>)
+    return plainType<T>(FieldKind::Mesh, "mesh");
   else if constexpr (IsRef<T>::value) {
     using Target = typename IsRef<T>::Target;
     static const FieldType t{
@@ -126,7 +146,7 @@ struct OpArg {
 using OpFn = std::function<void(const OpArg&)>;
 
 class Reflector {
-public:
+ public:
   virtual ~Reflector() = default;
   virtual void visitField(const char* name, const FieldType& type, void* value) = 0;
   virtual void visitOp(const char* /*name*/, const OpFn& /*fn*/) {}

@@ -23,7 +23,8 @@ const TypeInfo* ComponentRegistry::find(const std::string& name) const {
 
 std::vector<std::string> ComponentRegistry::names() const {
   std::vector<std::string> out;
-  for (const TypeInfo* t : types_) out.push_back(t->name);
+  for (const TypeInfo* t : types_)
+    out.push_back(t->name);
   return out;
 }
 

@@ -9,7 +9,7 @@
 namespace arc {
 
 class ComponentRegistry {
-public:
+ public:
   static ComponentRegistry& instance();
   template <class T>
   void add() {
@@ -19,7 +19,7 @@ public:
   const TypeInfo* find(const std::string& name) const;
   std::vector<std::string> names() const;
 
-private:
+ private:
   std::vector<const TypeInfo*> types_;
 };
 

@@ -16,7 +16,8 @@ void addReportSection(const std::string& name, ReportSection section) {
 
 nlohmann::json buildReportSections() {
   nlohmann::json out = nlohmann::json::object();
-  for (auto& [name, fn] : sections()) out[name] = fn();
+  for (auto& [name, fn] : sections())
+    out[name] = fn();
   return out;
 }
 

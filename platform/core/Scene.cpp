@@ -9,7 +9,9 @@ namespace arc {
 
 Scene::Scene() = default;
 
-Scene::~Scene() { clear(); }
+Scene::~Scene() {
+  clear();
+}
 
 // --- creation -----------------------------------------------------------------------------------
 
@@ -49,7 +51,8 @@ void Scene::adoptAll(std::vector<std::unique_ptr<Node>> trees) {
     raw->refreshActive(true);
     raws.push_back(raw);
   }
-  for (Node* r : raws) onEnteredScene(r);
+  for (Node* r : raws)
+    onEnteredScene(r);
 }
 
 Node* Scene::instantiate(const Node& original, Node* parent) {
@@ -105,17 +108,22 @@ void Scene::wake(Component* c) {
   }
 }
 
-void Scene::onAttached(Component* c) { wake(c); }
+void Scene::onAttached(Component* c) {
+  wake(c);
+}
 
 void Scene::onEnteredScene(Node* subtree) {
   // Collect first: awake hooks may create or destroy nodes while we walk.
   std::vector<Component*> comps;
   auto collect = [&](auto&& self, Node* n) -> void {
-    for (auto& c : n->components_) comps.push_back(c.get());
-    for (auto& ch : n->children_) self(self, ch.get());
+    for (auto& c : n->components_)
+      comps.push_back(c.get());
+    for (auto& ch : n->children_)
+      self(self, ch.get());
   };
   collect(collect, subtree);
-  for (Component* c : comps) wake(c);
+  for (Component* c : comps)
+    wake(c);
 }
 
 void Scene::onActivityChanged(std::vector<Component*>& activated,
@@ -127,7 +135,8 @@ void Scene::onActivityChanged(std::vector<Component*>& activated,
       c->onDisable();
     }
   }
-  for (Component* c : activated) wake(c);
+  for (Component* c : activated)
+    wake(c);
 }
 
 void Scene::onEnabledChanged(Component* c, bool on) {
@@ -158,11 +167,12 @@ void Scene::destroy(Node* node, float delaySeconds) {
   delayedDestroys_.push_back({Ref<Node>(node), time().time + delaySeconds});
 }
 
-void Scene::collectForDestroy(Node* n, std::vector<Component*>& comps,
-                              std::vector<Node*>& nodes) {
+void Scene::collectForDestroy(Node* n, std::vector<Component*>& comps, std::vector<Node*>& nodes) {
   nodes.push_back(n);
-  for (auto& c : n->components_) comps.push_back(c.get());
-  for (auto& ch : n->children_) collectForDestroy(ch.get(), comps, nodes);
+  for (auto& c : n->components_)
+    comps.push_back(c.get());
+  for (auto& ch : n->children_)
+    collectForDestroy(ch.get(), comps, nodes);
 }
 
 void Scene::callDestroyHooks(std::vector<Component*>& comps) {
@@ -178,7 +188,8 @@ void Scene::callDestroyHooks(std::vector<Component*>& comps) {
     if (c->awoken_) c->onDestroy();
   }
   for (Component* c : comps)
-    for (SceneSystem* s : systemOrder_) s->onComponentFreed(c);
+    for (SceneSystem* s : systemOrder_)
+      s->onComponentFreed(c);
 }
 
 void Scene::compactLists() {
@@ -205,7 +216,8 @@ void Scene::endFrame() {
       ++i;
     }
   }
-  for (SceneSystem* s : systemOrder_) s->endFrame();
+  for (SceneSystem* s : systemOrder_)
+    s->endFrame();
   // onDestroy hooks may destroy more; loop until nothing is pending.
   for (int guard = 0; guard < 16; ++guard) {
     if (pendingNodeDestroys_.empty() && pendingComponentDestroys_.empty()) break;
@@ -215,11 +227,14 @@ void Scene::endFrame() {
     topNodes.swap(pendingNodeDestroys_);
     std::vector<Component*> lone;
     lone.swap(pendingComponentDestroys_);
-    for (Node* n : topNodes) collectForDestroy(n, comps, nodes);
-    for (Component* c : lone) comps.push_back(c);
+    for (Node* n : topNodes)
+      collectForDestroy(n, comps, nodes);
+    for (Component* c : lone)
+      comps.push_back(c);
     std::sort(comps.begin(), comps.end());
     comps.erase(std::unique(comps.begin(), comps.end()), comps.end());
-    for (Node* n : nodes) n->destroyPending_ = true;
+    for (Node* n : nodes)
+      n->destroyPending_ = true;
     callDestroyHooks(comps);
     compactLists();
     // Free: nodes whose ancestor is also listed are freed with it.
@@ -228,8 +243,10 @@ void Scene::endFrame() {
       for (Node* p = n->parent_; p; p = p->parent_)
         if (p->destroyPending_) underOther = true;
       if (underOther) continue;
-      if (n->parent_) n->parent_->takeChild(n).reset();
-      else takeRoot(n).reset();
+      if (n->parent_)
+        n->parent_->takeChild(n).reset();
+      else
+        takeRoot(n).reset();
     }
     for (Component* c : lone) {
       Node* owner = c->node_;
@@ -245,8 +262,10 @@ void Scene::endFrame() {
 void Scene::clear() {
   std::vector<Node*> nodes;
   std::vector<Component*> comps;
-  for (auto& r : roots_) collectForDestroy(r.get(), comps, nodes);
-  for (Node* n : nodes) n->destroyPending_ = true;
+  for (auto& r : roots_)
+    collectForDestroy(r.get(), comps, nodes);
+  for (Node* n : nodes)
+    n->destroyPending_ = true;
   callDestroyHooks(comps);
   sequences_.clear();
   startList_.clear();
@@ -273,11 +292,13 @@ void Scene::runFixedUpdate() {
 }
 
 void Scene::runSystemsFixedStep(float dt) {
-  for (SceneSystem* s : systemOrder_) s->fixedStep(dt);
+  for (SceneSystem* s : systemOrder_)
+    s->fixedStep(dt);
 }
 
 void Scene::runSystemsAfterInput() {
-  for (SceneSystem* s : systemOrder_) s->afterInput();
+  for (SceneSystem* s : systemOrder_)
+    s->afterInput();
 }
 
 void Scene::runStart() {
@@ -321,7 +342,8 @@ void Scene::runGui() {
 }
 
 void Scene::runSystemsAnimate(float dt) {
-  for (SceneSystem* s : systemOrder_) s->animate(dt);
+  for (SceneSystem* s : systemOrder_)
+    s->animate(dt);
 }
 
 void Scene::addSystem(std::type_index key, std::unique_ptr<SceneSystem> s) {
@@ -362,7 +384,8 @@ void Scene::stopSequencesOf(Component* owner) {
 
 size_t Scene::sequenceCount() const {
   size_t n = 0;
-  for (const SequenceSlot& s : sequences_) n += s.owner ? 1 : 0;
+  for (const SequenceSlot& s : sequences_)
+    n += s.owner ? 1 : 0;
   return n;
 }
 
@@ -394,9 +417,11 @@ void Scene::forEachNode(const std::function<void(Node&)>& fn, bool includeInacti
   auto walk = [&](auto&& self, Node* n) -> void {
     if (n->destroyPending() || (!includeInactive && !n->activeInHierarchy())) return;
     fn(*n);
-    for (size_t i = 0; i < n->childCount(); ++i) self(self, n->child(i));
+    for (size_t i = 0; i < n->childCount(); ++i)
+      self(self, n->child(i));
   };
-  for (size_t i = 0; i < roots_.size(); ++i) walk(walk, roots_[i].get());
+  for (size_t i = 0; i < roots_.size(); ++i)
+    walk(walk, roots_[i].get());
 }
 
 Node* Scene::findByName(const std::string& n) const {

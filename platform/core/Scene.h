@@ -16,18 +16,18 @@ namespace arc {
 // A per-scene service that the frame loop calls at fixed points (physics world, animators,
 // rope solver, renderer). Created on first use by Scene::system<T>().
 class SceneSystem {
-public:
+ public:
   virtual ~SceneSystem() = default;
-  virtual void fixedStep(float /*dt*/) {}    // after the physics-step hooks
-  virtual void afterInput() {}               // input applied, before first-frame hooks (UI)
-  virtual void animate(float /*dt*/) {}      // after sequences, before late ticks
-  virtual void endFrame() {}                  // before destroyed objects are freed
+  virtual void fixedStep(float /*dt*/) {}       // after the physics-step hooks
+  virtual void afterInput() {}                  // input applied, before first-frame hooks (UI)
+  virtual void animate(float /*dt*/) {}         // after sequences, before late ticks
+  virtual void endFrame() {}                    // before destroyed objects are freed
   virtual void onComponentFreed(Component*) {}  // a component of this scene is being freed
-  int order = 0;  // lower runs first within a phase
+  int order = 0;                                // lower runs first within a phase
 };
 
 class Scene {
-public:
+ public:
   Scene();
   ~Scene();
   Scene(const Scene&) = delete;
@@ -58,14 +58,14 @@ public:
   template <class T>
   T* findFirst(bool includeInactive = false) const {
     for (auto& r : roots_)
-      if (T* t = r->getComponentInChildren<T>(includeInactive); t && !t->destroyPending())
-        return t;
+      if (T* t = r->getComponentInChildren<T>(includeInactive); t && !t->destroyPending()) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> findAll(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& r : roots_) r->getComponentsInChildren(out, includeInactive);
+    for (auto& r : roots_)
+      r->getComponentsInChildren(out, includeInactive);
     return out;
   }
   Node* findByName(const std::string& name) const;  // active nodes, depth first
@@ -104,10 +104,9 @@ public:
   void clear();
 
   // --- internals used by Node and Component -------------------------------------------------
-  void onAttached(Component* c);          // a component joined a node of this scene
-  void onEnteredScene(Node* subtree);     // a subtree joined this scene
-  void onActivityChanged(std::vector<Component*>& activated,
-                         std::vector<Component*>& deactivated);
+  void onAttached(Component* c);       // a component joined a node of this scene
+  void onEnteredScene(Node* subtree);  // a subtree joined this scene
+  void onActivityChanged(std::vector<Component*>& activated, std::vector<Component*>& deactivated);
   void onEnabledChanged(Component* c, bool enabled);
   SequenceId startSequence(Component* owner, Sequence seq);
   void stopSequence(SequenceId id);
@@ -116,7 +115,7 @@ public:
   std::unique_ptr<Node> takeRoot(Node* node);
   size_t sequenceCount() const;  // running sequences
 
-private:
+ private:
   struct SequenceSlot {
     SequenceId id;
     Component* owner;

@@ -18,17 +18,26 @@ namespace {
 
 std::string describe(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    case json::value_t::number_float: return "a number";
-    default: return "an integer";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::number_float:
+      return "a number";
+    default:
+      return "an integer";
   }
 }
 
-bool isComment(const std::string& key) { return key.rfind("//", 0) == 0 || key.rfind("_", 0) == 0; }
+bool isComment(const std::string& key) {
+  return key.rfind("//", 0) == 0 || key.rfind("_", 0) == 0;
+}
 
 std::string readNumbers(const json& v, size_t minN, size_t maxN, float* out) {
   if (!v.is_array() || v.size() < minN || v.size() > maxN) return "wrong length";
@@ -71,7 +80,8 @@ std::string applyFieldValue(const FieldType& t, void* f, const json& v) {
       return "";
     case FieldKind::Int:
       if (!v.is_number_integer()) return expected();
-      if (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) return "integer out of range";
+      if (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+        return "integer out of range";
       *static_cast<int*>(f) = v.get<int>();
       return "";
     case FieldKind::Float:
@@ -107,8 +117,8 @@ std::string applyFieldValue(const FieldType& t, void* f, const json& v) {
     case FieldKind::Quat: {
       float n[4];
       if (auto e = readNumbers(v, 3, 4, n); !e.empty()) return expected() + " (" + e + ")";
-      *static_cast<Quat*>(f) =
-          v.size() == 3 ? fromEuler(n[0], n[1], n[2]) : glm::normalize(Quat(n[3], n[0], n[1], n[2]));
+      *static_cast<Quat*>(f) = v.size() == 3 ? fromEuler(n[0], n[1], n[2])
+                                             : glm::normalize(Quat(n[3], n[0], n[1], n[2]));
       return "";
     }
     case FieldKind::Color: {
@@ -136,13 +146,14 @@ std::string applyFieldValue(const FieldType& t, void* f, const json& v) {
       return "";
     }
     case FieldKind::List:
-    case FieldKind::Ref: return "needs a scene context";
+    case FieldKind::Ref:
+      return "needs a scene context";
   }
   return "unsupported field";
 }
 
 class SceneFileLoader {
-public:
+ public:
   explicit SceneFileLoader(std::string file) : file_(std::move(file)) {}
 
   void fail(const std::string& jsonPath, const std::string& what) const {
@@ -186,12 +197,15 @@ public:
         node.setLocalRotation(q);
       } else if (key == "scale") {
         Vec3 s;
-        if (v.is_number()) s = Vec3(v.get<float>());
-        else if (auto e = applyFieldValue(fieldTypeOf<Vec3>(), &s, v); !e.empty()) fail(kp, e);
+        if (v.is_number())
+          s = Vec3(v.get<float>());
+        else if (auto e = applyFieldValue(fieldTypeOf<Vec3>(), &s, v); !e.empty())
+          fail(kp, e);
         node.setLocalScale(s);
       } else if (structure && key == "components") {
         if (!v.is_array()) fail(kp, "expected an array of components");
-        for (size_t i = 0; i < v.size(); ++i) addComponent(node, v[i], kp + "/" + std::to_string(i));
+        for (size_t i = 0; i < v.size(); ++i)
+          addComponent(node, v[i], kp + "/" + std::to_string(i));
       } else if (structure && key == "children") {
         if (!v.is_array()) fail(kp, "expected an array of nodes");
         for (size_t i = 0; i < v.size(); ++i) {
@@ -236,14 +250,17 @@ public:
     }
     // Refs inside the children point at the copy's root and components: re-point them.
     std::vector<Component*> all;
-    for (auto& c : comps) all.push_back(c.get());
+    for (auto& c : comps)
+      all.push_back(c.get());
     for (Node* k : kids) {
       std::vector<Component*> sub;
       k->getComponentsInChildren(sub, true);
       all.insert(all.end(), sub.begin(), sub.end());
     }
-    for (Component* c : all) remapReferences(*c, map);
-    for (auto& c : comps) node.addComponent(std::move(c));
+    for (Component* c : all)
+      remapReferences(*c, map);
+    for (auto& c : comps)
+      node.addComponent(std::move(c));
   }
 
   void applyOverrides(Node& root, const json& v, const std::string& jp) {
@@ -351,9 +368,12 @@ public:
     size_t start = 0;
     while (cur && start <= path.size()) {
       size_t slash = path.find('/', start);
-      std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-      if (part == "..") cur = cur->parent();
-      else if (part != "." && !part.empty()) cur = cur->find(part);
+      std::string part =
+          path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      if (part == "..")
+        cur = cur->parent();
+      else if (part != "." && !part.empty())
+        cur = cur->find(part);
       if (slash == std::string::npos) break;
       start = slash + 1;
     }
@@ -409,7 +429,7 @@ public:
   std::vector<Node*> roots_;
   Node* prefabRoot_ = nullptr;
 
-private:
+ private:
   struct Pending {
     const FieldType* type;
     void* field;
@@ -428,7 +448,8 @@ std::string loadSceneJson(const json& doc, const std::string& fileName, Scene& s
       if (!isComment(key) && key != "nodes" && key != "name")
         loader.fail("/" + key, "unknown scene key \"" + key + "\"");
     auto nodes = doc.find("nodes");
-    if (nodes == doc.end() || !nodes->is_array()) loader.fail("/nodes", "expected an array of nodes");
+    if (nodes == doc.end() || !nodes->is_array())
+      loader.fail("/nodes", "expected an array of nodes");
     std::vector<std::unique_ptr<Node>> built;
     for (size_t i = 0; i < nodes->size(); ++i) {
       auto n = std::make_unique<Node>();
@@ -461,7 +482,8 @@ std::string buildPrefabInto(Node& root, const json& doc, const std::string& file
     SceneFileLoader loader(fileName);
     if (!doc.is_object()) loader.fail("", "expected an object with \"node\"");
     for (auto& [key, v] : doc.items())
-      if (!isComment(key) && key != "node") loader.fail("/" + key, "unknown prefab key \"" + key + "\"");
+      if (!isComment(key) && key != "node")
+        loader.fail("/" + key, "unknown prefab key \"" + key + "\"");
     auto node = doc.find("node");
     if (node == doc.end()) loader.fail("/node", "expected the prefab's root node");
     loader.prefabRoot_ = &root;
@@ -475,7 +497,8 @@ std::string buildPrefabInto(Node& root, const json& doc, const std::string& file
   }
 }
 
-std::unique_ptr<Node> buildPrefab(const json& doc, const std::string& fileName, std::string& error) {
+std::unique_ptr<Node> buildPrefab(const json& doc, const std::string& fileName,
+                                  std::string& error) {
   auto root = std::make_unique<Node>();
   error = buildPrefabInto(*root, doc, fileName);
   if (!error.empty()) return nullptr;

@@ -12,11 +12,21 @@ bool Sequence::poll() {
   // Every wait lasts at least until the next frame.
   if (w.kind != SequenceWait::Kind::None && t.frameCount <= w.frame) return true;
   switch (w.kind) {
-    case SequenceWait::Kind::None: ready = true; break;
-    case SequenceWait::Kind::Frame: ready = t.frameCount > w.frame; break;
-    case SequenceWait::Kind::Scaled: ready = t.time >= w.until; break;
-    case SequenceWait::Kind::Real: ready = t.unscaledTime >= w.until; break;
-    case SequenceWait::Kind::Until: ready = !w.condition || w.condition(); break;
+    case SequenceWait::Kind::None:
+      ready = true;
+      break;
+    case SequenceWait::Kind::Frame:
+      ready = t.frameCount > w.frame;
+      break;
+    case SequenceWait::Kind::Scaled:
+      ready = t.time >= w.until;
+      break;
+    case SequenceWait::Kind::Real:
+      ready = t.unscaledTime >= w.until;
+      break;
+    case SequenceWait::Kind::Until:
+      ready = !w.condition || w.condition();
+      break;
   }
   if (ready) {
     w = SequenceWait{};

@@ -24,7 +24,7 @@ struct SequenceWait {
 };
 
 class Sequence {
-public:
+ public:
   struct promise_type {
     SequenceWait wait;
     Sequence get_return_object() {
@@ -64,7 +64,7 @@ public:
     handle_ = {};
   }
 
-private:
+ private:
   Handle handle_;
 };
 

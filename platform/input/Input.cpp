@@ -66,8 +66,8 @@ void Input::beginFrame() {
         if (t) {
           t->deltaPosition += e.position - t->position;
           t->position = e.position;
-          t->phase = e.type == PointerEvent::Type::Release ? TouchPhase::Ended
-                                                           : TouchPhase::Canceled;
+          t->phase =
+              e.type == PointerEvent::Type::Release ? TouchPhase::Ended : TouchPhase::Canceled;
         }
         if (e.pointer == 0 && held_) up_ = true, held_ = false;
         break;

@@ -24,7 +24,7 @@ struct PointerEvent {
 };
 
 class Input {
-public:
+ public:
   // Queued events take effect at the next beginFrame.
   void queue(const PointerEvent& e) { pending_.push_back(e); }
   void beginFrame();
@@ -43,7 +43,7 @@ public:
   // Set by the UI when a control took this frame's press, so the game world ignores it.
   bool pointerOverUi = false;
 
-private:
+ private:
   Touch* findTouch(int id);
   std::deque<PointerEvent> pending_;
   std::vector<Touch> touches_;

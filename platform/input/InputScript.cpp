@@ -55,11 +55,16 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
       return fail(at, "needs \"frame\" or \"time\"");
     }
     std::string action = e.value("action", std::string("tap"));
-    if (action == "press") ev.action = ScriptedEvent::Action::Press;
-    else if (action == "move") ev.action = ScriptedEvent::Action::Move;
-    else if (action == "release") ev.action = ScriptedEvent::Action::Release;
-    else if (action == "tap") ev.action = ScriptedEvent::Action::Tap;
-    else return fail(at + "/action", "expected press, move, release or tap");
+    if (action == "press")
+      ev.action = ScriptedEvent::Action::Press;
+    else if (action == "move")
+      ev.action = ScriptedEvent::Action::Move;
+    else if (action == "release")
+      ev.action = ScriptedEvent::Action::Release;
+    else if (action == "tap")
+      ev.action = ScriptedEvent::Action::Tap;
+    else
+      return fail(at + "/action", "expected press, move, release or tap");
     if (e.contains("control")) {
       if (!e["control"].is_string()) return fail(at + "/control", "expected a node name");
       ev.control = e["control"].get<std::string>();
@@ -87,12 +92,13 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
 }
 
 void InputScript::feed(Engine& engine) {
-  for (const PointerEvent& r : pendingReleases_) engine.input.queue(r);
+  for (const PointerEvent& r : pendingReleases_)
+    engine.input.queue(r);
   pendingReleases_.clear();
   while (next_ < events_.size()) {
     const ScriptedEvent& e = events_[next_];
-    bool due = e.frame >= 0 ? engine.time.frameCount >= e.frame
-                            : engine.time.unscaledTime >= e.time;
+    bool due =
+        e.frame >= 0 ? engine.time.frameCount >= e.frame : engine.time.unscaledTime >= e.time;
     if (!due) break;
     ++next_;
     Vec2 p = e.position;
@@ -107,9 +113,15 @@ void InputScript::feed(Engine& engine) {
     }
     using T = PointerEvent::Type;
     switch (e.action) {
-      case ScriptedEvent::Action::Press: engine.input.queue({T::Press, e.pointer, p}); break;
-      case ScriptedEvent::Action::Move: engine.input.queue({T::Move, e.pointer, p}); break;
-      case ScriptedEvent::Action::Release: engine.input.queue({T::Release, e.pointer, p}); break;
+      case ScriptedEvent::Action::Press:
+        engine.input.queue({T::Press, e.pointer, p});
+        break;
+      case ScriptedEvent::Action::Move:
+        engine.input.queue({T::Move, e.pointer, p});
+        break;
+      case ScriptedEvent::Action::Release:
+        engine.input.queue({T::Release, e.pointer, p});
+        break;
       case ScriptedEvent::Action::Tap:
         engine.input.queue({T::Press, e.pointer, p});
         pendingReleases_.push_back({T::Release, e.pointer, p});

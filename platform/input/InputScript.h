@@ -20,8 +20,8 @@ namespace arc {
 class Engine;
 
 struct ScriptedEvent {
-  int frame = -1;     // due at this frame (if >= 0)
-  double time = -1;   // or at this real time
+  int frame = -1;    // due at this frame (if >= 0)
+  double time = -1;  // or at this real time
   enum class Action { Press, Move, Release, Tap } action = Action::Tap;
   Vec2 position{0};
   bool fraction = false;
@@ -30,7 +30,7 @@ struct ScriptedEvent {
 };
 
 class InputScript {
-public:
+ public:
   // False with `error` naming the file and the JSON path of the bad value.
   bool load(const std::string& path, std::string& error);
   bool parse(const std::string& text, const std::string& fileName, std::string& error);
@@ -42,7 +42,7 @@ public:
   // Finds the screen centre (pixels) of a UI control by node name; set by the UI module.
   static std::function<bool(Engine&, const std::string&, Vec2&)>& controlLocator();
 
-private:
+ private:
   std::vector<ScriptedEvent> events_;
   size_t next_ = 0;
   std::vector<PointerEvent> pendingReleases_;

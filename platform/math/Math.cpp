@@ -10,14 +10,18 @@ float deltaAngle(float a, float b) {
   return d;
 }
 
-float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+float lerpAngle(float a, float b, float t) {
+  return a + deltaAngle(a, b) * clamp01(t);
+}
 
 float moveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
   return current + sign(target - current) * maxDelta;
 }
 
-int roundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+int roundToInt(float v) {
+  return static_cast<int>(std::nearbyint(v));
+}
 
 float repeat(float t, float length) {
   return clampf(t - std::floor(t / length) * length, 0.0f, length);

@@ -34,13 +34,25 @@ struct Color {
 };
 
 // --- scalars --------------------------------------------------------------------------------
-inline float clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
-inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float clamp01(float t) {
+  return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
+inline float clampf(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int clampi(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 // Lerp with its factor clamped to [0, 1].
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * clamp01(t); }
-inline float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float lerp(float a, float b, float t) {
+  return a + (b - a) * clamp01(t);
+}
+inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
+  return a + (b - a) * clamp01(t);
+}
+inline float lerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 inline float inverseLerp(float a, float b, float v) {
   return a == b ? 0.0f : clamp01((v - a) / (b - a));
 }
@@ -54,13 +66,23 @@ int roundToInt(float v);
 float repeat(float t, float length);
 float pingPong(float t, float length);
 float smoothStep(float from, float to, float t);
-inline float sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
+inline float sign(float v) {
+  return v >= 0 ? 1.0f : -1.0f;
+}
 
 // --- vectors --------------------------------------------------------------------------------
-inline float length(const Vec3& v) { return glm::length(v); }
-inline float distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
-inline float dot(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
-inline Vec3 cross(const Vec3& a, const Vec3& b) { return glm::cross(a, b); }
+inline float length(const Vec3& v) {
+  return glm::length(v);
+}
+inline float distance(const Vec3& a, const Vec3& b) {
+  return glm::length(a - b);
+}
+inline float dot(const Vec3& a, const Vec3& b) {
+  return glm::dot(a, b);
+}
+inline Vec3 cross(const Vec3& a, const Vec3& b) {
+  return glm::cross(a, b);
+}
 // Unit vector, or zero for a (near) zero vector.
 Vec3 normalizeSafe(const Vec3& v);
 // Angle between two vectors in degrees, [0, 180]; 0 when either is zero.
@@ -75,7 +97,9 @@ Vec3 slerpVec(const Vec3& a, const Vec3& b, float t);
 Quat angleAxis(float degrees, const Vec3& axis);
 // z first, then x, then y.
 Quat fromEuler(const Vec3& degrees);
-inline Quat fromEuler(float x, float y, float z) { return fromEuler(Vec3{x, y, z}); }
+inline Quat fromEuler(float x, float y, float z) {
+  return fromEuler(Vec3{x, y, z});
+}
 // Each component in [0, 360).
 Vec3 toEuler(const Quat& q);
 // Forward = d, up as near u as possible. Identity for a zero d.
@@ -89,13 +113,21 @@ Quat nlerp(const Quat& a, const Quat& b, float t);
 // Spherical interpolation (shortest way), factor clamped.
 Quat slerp(const Quat& a, const Quat& b, float t);
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
-inline Quat inverse(const Quat& q) { return glm::inverse(q); }
-inline Vec3 rotate(const Quat& q, const Vec3& v) { return q * v; }
+inline Quat inverse(const Quat& q) {
+  return glm::inverse(q);
+}
+inline Vec3 rotate(const Quat& q, const Vec3& v) {
+  return q * v;
+}
 
 // --- matrices -------------------------------------------------------------------------------
 Mat4 trs(const Vec3& t, const Quat& r, const Vec3& s);
-inline Vec3 transformPoint(const Mat4& m, const Vec3& p) { return Vec3(m * Vec4(p, 1.0f)); }
-inline Vec3 transformVector(const Mat4& m, const Vec3& v) { return Vec3(m * Vec4(v, 0.0f)); }
+inline Vec3 transformPoint(const Mat4& m, const Vec3& p) {
+  return Vec3(m * Vec4(p, 1.0f));
+}
+inline Vec3 transformVector(const Mat4& m, const Vec3& v) {
+  return Vec3(m * Vec4(v, 0.0f));
+}
 
 // --- geometry -------------------------------------------------------------------------------
 struct Ray {

@@ -8,7 +8,7 @@
 namespace arc {
 
 class Random {
-public:
+ public:
   explicit Random(uint64_t seed = 1) : engine_(seed) {}
   void seed(uint64_t s) { engine_.seed(s); }
   // Float in [a, b], both ends included.
@@ -19,7 +19,7 @@ public:
   Vec3 insideUnitSphere();
   Vec3 onUnitSphere();
 
-private:
+ private:
   std::mt19937_64 engine_;
 };
 

@@ -75,11 +75,14 @@ void syncFolder(const std::string& folder) {
 
 std::string defaultSaveFolder() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/arcblade";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/arcblade";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::string(h) + "/.local/share/arcblade";
   return ".arcblade";
 }
 
-std::string Store::filePath() const { return folder_.empty() ? "" : folder_ + "/" + kFile; }
+std::string Store::filePath() const {
+  return folder_.empty() ? "" : folder_ + "/" + kFile;
+}
 
 bool Store::loadFile(const std::string& path, std::string& problem) {
   std::ifstream in(path, std::ios::binary);
@@ -143,8 +146,10 @@ void Store::open(const std::string& folder) {
   }
   std::string prevProblem;
   if (loadFile(folder_ + "/" + kPrevious, prevProblem)) {
-    if (loadReport_.empty()) loadReport_ = main + ": missing; read the previous copy";
-    else loadReport_ += "; read the previous copy";
+    if (loadReport_.empty())
+      loadReport_ = main + ": missing; read the previous copy";
+    else
+      loadReport_ += "; read the previous copy";
     return;
   }
 }
@@ -189,8 +194,10 @@ bool Store::save() {
   std::error_code ec;
   fs::create_directories(folder_, ec);
   nlohmann::json data = nlohmann::json::object();
-  for (auto& [k, v] : ints_) data[k] = v;
-  for (auto& [k, v] : strings_) data[k] = v;
+  for (auto& [k, v] : ints_)
+    data[k] = v;
+  for (auto& [k, v] : strings_)
+    data[k] = v;
   nlohmann::json doc = {{"version", 1}, {"data", data}, {"checksum", hex(fnv1a(data.dump()))}};
   std::string main = folder_ + "/" + kFile;
   std::string temp = folder_ + "/" + kTemp;

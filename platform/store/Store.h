@@ -11,7 +11,7 @@
 namespace arc {
 
 class Store {
-public:
+ public:
   // Folder that holds store.json (created on save). Empty: nothing is read or written.
   void open(const std::string& folder);
   const std::string& folder() const { return folder_; }
@@ -37,7 +37,7 @@ public:
   const std::map<std::string, int32_t>& ints() const { return ints_; }
   const std::map<std::string, std::string>& strings() const { return strings_; }
 
-private:
+ private:
   bool loadFile(const std::string& path, std::string& problem);
   std::string folder_;
   std::map<std::string, int32_t> ints_;

@@ -27,10 +27,11 @@ TEST(Math, EulerReadsBackInZeroTo360) {
   struct Case {
     Vec3 in, out;
   } cases[] = {
-      {{0, 0, 0}, {0, 0, 0}},       {{10, 20, 30}, {10, 20, 30}}, {{-10, 0, 0}, {350, 0, 0}},
-      {{0, -90, 0}, {0, 270, 0}},   {{0, 370, 0}, {0, 10, 0}},    {{30, 200, -45}, {30, 200, 315}},
+      {{0, 0, 0}, {0, 0, 0}},     {{10, 20, 30}, {10, 20, 30}}, {{-10, 0, 0}, {350, 0, 0}},
+      {{0, -90, 0}, {0, 270, 0}}, {{0, 370, 0}, {0, 10, 0}},    {{30, 200, -45}, {30, 200, 315}},
   };
-  for (const Case& c : cases) expectVec(toEuler(fromEuler(c.in)), c.out, 1e-2f);
+  for (const Case& c : cases)
+    expectVec(toEuler(fromEuler(c.in)), c.out, 1e-2f);
 }
 
 TEST(Math, LookRotationAndAngles) {
@@ -60,9 +61,10 @@ TEST(Math, RoundingHalvesToEven) {
   struct Case {
     float in;
     int out;
-  } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {2.4f, 2},
-               {2.6f, 3}};
-  for (const Case& c : cases) EXPECT_EQ(roundToInt(c.in), c.out) << c.in;
+  } cases[] = {{0.5f, 0},  {1.5f, 2},   {2.5f, 2}, {3.5f, 4},
+               {-0.5f, 0}, {-1.5f, -2}, {2.4f, 2}, {2.6f, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(roundToInt(c.in), c.out) << c.in;
 }
 
 TEST(Math, RandomRangesHonourTheirEnds) {

@@ -33,7 +33,8 @@ struct SequenceFixture : ::testing::Test {
   Waiter* w = nullptr;
   void SetUp() override { w = engine.scene().createNode("w")->addComponent<Waiter>(); }
   void run(int frames) {
-    for (int i = 0; i < frames; ++i) engine.step(kDt);
+    for (int i = 0; i < frames; ++i)
+      engine.step(kDt);
   }
 };
 

@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 struct StoreFixture : ::testing::Test {
   std::string dir;
   void SetUp() override {
-    dir = (fs::temp_directory_path() / ("arc-store-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    dir = (fs::temp_directory_path() /
+           ("arc-store-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
               .string();
     fs::remove_all(dir);
     log::setStderr(false);
