@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "RunProcess.h"
+
+namespace arc {
+namespace {
+namespace fs = std::filesystem;
+
+std::string data(const std::string& name) {
+  return std::string(ARC_TEST_DATA) + "/" + name;
+}
+
+TEST(Cli, HelpAndVersionExitZero) {
+  auto help = test::runArcblade("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.output.find("--headless"), std::string::npos);
+  auto version = test::runArcblade("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_NE(version.output.find("arcblade"), std::string::npos);
+}
+
+TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
+  std::string save = "--save-dir " + (fs::temp_directory_path() / "arc-cli-bad").string();
+  const char* cases[] = {
+      "--headless",                                              // no --frames
+      "--headless --frames 0",                                   // out of range
+      "--headless --frames ten",                                 // not a number
+      "--frobnicate",                                            // unknown option
+      "--headless --frames 3 --fixed-dt -1",                     // bad frame time
+      "--headless --frames 3 --input /nonexistent/script.json",  // missing file
+  };
+  for (const char* args : cases) {
+    auto r = test::runArcblade(std::string(args) + " " + save);
+    EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
+    EXPECT_NE(r.output.find("arcblade: "), std::string::npos) << r.output;
+  }
+  auto broken =
+      test::runArcblade("--headless --frames 3 --scene " + data("broken_scene.json") + " " + save);
+  EXPECT_EQ(broken.code, 2);
+  EXPECT_NE(broken.output.find("broken_scene.json: at /nodes/0/components/0/mesh"),
+            std::string::npos)
+      << broken.output;
+}
+
+TEST(Cli, HeadlessRunWritesAReport) {
+  fs::path dir = fs::temp_directory_path() / "arc-cli-report";
+  fs::remove_all(dir);
+  std::string report = (dir / "report.json").string();
+  auto r = test::runArcblade("--headless --frames 30 --fixed-dt 0.02 --seed 3 --scene " +
+                             data("empty_scene.json") + " --save-dir " + dir.string() +
+                             " --report " + report);
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(report);
+  nlohmann::json j = nlohmann::json::parse(in);
+  EXPECT_EQ(j["frames"], 30);
+  EXPECT_EQ(j["seed"], 3);
+  EXPECT_NEAR(j["time"]["unscaled"].get<double>(), 0.6, 1e-4);
+  EXPECT_TRUE(j["frameTimeMs"].contains("p95"));
+  EXPECT_EQ(j["saveFolder"], dir.string());
+  EXPECT_TRUE(fs::exists(dir / "arcblade.log"));
+}
+
+}  // namespace
+}  // namespace arc
