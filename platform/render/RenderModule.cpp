@@ -1,11 +1,25 @@
 #include "platform/render/RenderModule.h"
 
 #include "platform/core/Registry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace arc {
 
 void registerRenderComponents() {
-  [[maybe_unused]] auto& registry = ComponentRegistry::instance();
+  auto& registry = ComponentRegistry::instance();
+  registry.add<Camera>();
+  registry.add<Light>();
+  registry.add<MeshRenderer>();
+  registry.add<SkinnedMeshRenderer>();
+  registry.add<LineRenderer>();
+  registry.add<TrailRenderer>();
+  registry.add<ParticleBurst>();
 }
 
 }  // namespace arc

@@ -1,0 +1,109 @@
+#pragma once
+// GLSL 3.30 sources of the renderer's passes.
+
+namespace arc::shaders {
+
+// Lit or unlit world geometry. Lighting uses the face normal from screen-space derivatives,
+// which gives every triangle one flat shade: the low-poly look.
+inline constexpr const char* kWorldVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kWorldFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uVertexColors;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor;
+  if (uVertexColors == 1) base *= vColor;
+  if (uLit == 1) {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    base.rgb *= uAmbient + uLightColor * diffuse;
+  }
+  fragColor = base;
+}
+)";
+
+// The procedural sky on a full-screen triangle; the same formula as RenderSettings::skyColor.
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSun;
+uniform float uRotation;
+uniform float uSunHeight;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 d = normalize(far.xyz / far.w - uCameraPosition);
+  float azimuth = degrees(atan(d.x, d.z)) - uRotation;
+  float h = d.y;
+  vec3 c = h >= 0.0 ? mix(uHorizon, uTop, clamp(pow(h, 0.6), 0.0, 1.0))
+                    : mix(uHorizon, uGround, min(-h * 6.0, 1.0));
+  float band = 0.5 + 0.5 * sin(radians(azimuth) * 5.0);
+  float cloud = band * band * max(0.0, 1.0 - abs(h - 0.12) * 8.0);
+  c = mix(c, vec3(1.0), clamp(cloud * 0.55, 0.0, 1.0));
+  float sh = radians(uSunHeight), sa = radians(uRotation);
+  vec3 sunDir = vec3(cos(sh) * sin(sa), sin(sh), cos(sh) * cos(sa));
+  float glow = max(dot(d, sunDir), 0.0);
+  c = mix(c, uSun, clamp(pow(glow, 64.0) + (glow > 0.9985 ? 1.0 : 0.0), 0.0, 1.0));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// Screen-space UI: positions in pixels from the lower left.
+inline constexpr const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kFlatFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+}  // namespace arc::shaders
