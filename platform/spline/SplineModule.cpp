@@ -1,11 +1,12 @@
 #include "platform/spline/SplineModule.h"
 
 #include "platform/core/Registry.h"
+#include "platform/spline/BezierSpline.h"
 
 namespace arc {
 
 void registerSplineComponents() {
-  [[maybe_unused]] auto& registry = ComponentRegistry::instance();
+  ComponentRegistry::instance().add<BezierSpline>();
 }
 
 }  // namespace arc
