@@ -1,5 +1,6 @@
 #include "game/GameModule.h"
 
+#include "game/enemies/EnemiesModule.h"
 #include "game/flow/FlowModule.h"
 #include "game/player/PlayerModule.h"
 #include "platform/anim/AnimModule.h"
@@ -27,6 +28,7 @@ void registerAllComponents() {
   registerSdkComponents();
   registerFlowComponents();
   registerPlayerComponents();
+  registerEnemiesComponents();
 }
 
 }  // namespace arc

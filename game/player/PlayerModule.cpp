@@ -1,11 +1,15 @@
 #include "game/player/PlayerModule.h"
 
+#include "game/player/PlayerController.h"
+#include "game/player/SplineFollow.h"
 #include "platform/core/Registry.h"
 
 namespace arc {
 
 void registerPlayerComponents() {
-  [[maybe_unused]] auto& registry = ComponentRegistry::instance();
+  auto& registry = ComponentRegistry::instance();
+  registry.add<PlayerController>();
+  registry.add<SplineFollow>();
 }
 
 }  // namespace arc
