@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
+#include <sstream>
 
 #include "platform/core/Assets.h"
 #include "platform/sdk/WebUrl.h"
@@ -108,8 +109,9 @@ class FieldReader {
 
  private:
   static std::string formatNumber(float v) {
-    json j = v;
-    return j.dump();
+    std::ostringstream s;
+    s << v;
+    return s.str();
   }
   const json& object_;
   std::string file_;
