@@ -1,0 +1,455 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/core/Time.h"
+#include "platform/physics/BulletParts.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RigidBody.h"
+
+namespace arc {
+namespace {
+
+// Below this a step is no step (time scale 0): Bullet divides by it.
+constexpr float kTinyStep = 1e-6f;
+
+RigidBody* ownerOfObject(const btCollisionObject* o) {
+  if (o->getUserIndex() == kTagBody) return static_cast<RigidBody*>(o->getUserPointer());
+  if (o->getUserIndex() == kTagCollider)
+    return static_cast<Collider*>(o->getUserPointer())->ownerBody();
+  return nullptr;
+}
+
+int depthOf(const Node& n) {
+  int d = 0;
+  for (const Node* p = n.parent(); p; p = p->parent())
+    ++d;
+  return d;
+}
+
+btTransform nodePose(const Node& n) {
+  return toBt(n.position(), n.rotation());
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+      !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+    return false;
+  auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+  auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+  if (oa->getUserIndex() == kTagNone || ob->getUserIndex() == kTagNone) return true;
+  RigidBody* ra = ownerOfObject(oa);
+  RigidBody* rb = ownerOfObject(ob);
+  if (!ra && !rb) return false;
+  return ra != rb;
+}
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(scene),
+      bt_(std::make_unique<BulletParts>()),
+      contacts_(std::make_unique<ContactTracker>(*this)) {
+  order = -100;  // physics runs before the other systems of a step
+  setGravity(Physics::gravity());
+  softInfo().m_broadphase = &bt_->broadphase;
+  softInfo().m_dispatcher = &bt_->dispatcher;
+  softInfo().m_sparsesdf.Initialize();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components normally leave on disable; free whatever still points here.
+  for (Joint* j : std::vector<Joint*>(joints_))
+    j->detach(*this);
+  for (Collider* c : std::vector<Collider*>(colliders_))
+    removeCollider(*c);
+  for (RigidBody* b : std::vector<RigidBody*>(bodies_))
+    removeBody(*b);
+}
+
+btSoftRigidDynamicsWorld& PhysicsWorld::bullet() {
+  return *bt_->world;
+}
+btSoftBodyWorldInfo& PhysicsWorld::softInfo() {
+  return bt_->world->getWorldInfo();
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+  bt_->world->setGravity(toBt(g));
+  softInfo().m_gravity = toBt(g);
+  for (RigidBody* b : bodies_)
+    b->applyGravity();
+}
+
+// --- membership ---------------------------------------------------------------------------
+
+void PhysicsWorld::addBody(RigidBody& b) {
+  if (b.inWorld_) return;
+  b.world_ = this;
+  btRigidBody& body = b.bullet();
+  b.builtKinematic_ = b.isKinematic_;
+  b.applyMass();
+  b.applyDamping();
+  b.applyFactors();
+  b.applySleep();
+  b.applyCcd();
+  b.applyGravity();
+  b.syncedVersion_ = ~0u;
+  btTransform t =
+      nodePose(b.node()) * btTransform(btQuaternion::getIdentity(), toBt(b.centerOfMass_));
+  body.setWorldTransform(t);
+  body.setInterpolationWorldTransform(t);
+  b.motion_->pose = t;
+  if (b.isKinematic_)
+    bt_->world->addRigidBody(&body, kGroupKinematic, kMaskKinematic);
+  else
+    bt_->world->addRigidBody(&body, kGroupDynamic, kMaskDynamic);
+  b.inWorld_ = true;
+  b.shapeDirty_ = true;
+  bodies_.push_back(&b);
+  bodyByNode_[&b.node()] = &b;
+  bodiesDirty_ = true;
+  jointsDirty_ = true;
+}
+
+void PhysicsWorld::removeBody(RigidBody& b) {
+  if (!b.inWorld_) return;
+  bt_->world->removeRigidBody(b.body_.get());
+  b.inWorld_ = false;
+  for (Collider* c : std::vector<Collider*>(b.children_))
+    detachCollider(*c);
+  b.children_.clear();
+  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+  auto it = bodyByNode_.find(&b.node());
+  if (it != bodyByNode_.end() && it->second == &b) bodyByNode_.erase(it);
+  // Triggers riding on this body change owner at the next sync.
+  for (Collider* c : colliders_)
+    if (c->owner_ == &b) detachCollider(*c);
+  for (Joint* j : joints_)
+    if (j->uses(b.body_.get())) j->detach(*this);
+  jointsDirty_ = true;
+}
+
+void PhysicsWorld::readdBody(RigidBody& b) {
+  if (!b.inWorld_) return;
+  btRigidBody& body = *b.body_;
+  bt_->world->removeRigidBody(&body);
+  if (b.isKinematic_)
+    bt_->world->addRigidBody(&body, kGroupKinematic, kMaskKinematic);
+  else
+    bt_->world->addRigidBody(&body, kGroupDynamic, kMaskDynamic);
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+  if (c.world_ == this) return;
+  c.world_ = this;
+  c.shape_.reset();
+  colliders_.push_back(&c);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+  if (c.world_ != this) return;
+  detachCollider(c);
+  c.shape_.reset();
+  c.world_ = nullptr;
+  c.hasPrevPose_ = false;
+  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+  contacts_->forget(&c);
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+  if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) joints_.push_back(&j);
+  jointsDirty_ = true;
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+  j.detach(*this);
+  joints_.erase(std::remove(joints_.begin(), joints_.end(), &j), joints_.end());
+}
+
+void PhysicsWorld::addListener(StepListener* l) {
+  listeners_.push_back(l);
+}
+void PhysicsWorld::removeListener(StepListener* l) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
+}
+
+void PhysicsWorld::addSoftBody(btSoftBody* body) {
+  bt_->world->addSoftBody(body, kGroupRope, 0);
+}
+void PhysicsWorld::removeSoftBody(btSoftBody* body) {
+  bt_->world->removeSoftBody(body);
+}
+
+void PhysicsWorld::onComponentFreed(Component* c) {
+  if (auto* col = dynamic_cast<Collider*>(c))
+    removeCollider(*col);
+  else if (auto* b = dynamic_cast<RigidBody*>(c))
+    removeBody(*b);
+  else if (auto* j = dynamic_cast<Joint*>(c))
+    removeJoint(*j);
+}
+
+Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) const {
+  if (o->getUserIndex() == kTagCollider) return static_cast<Collider*>(o->getUserPointer());
+  if (o->getUserIndex() != kTagBody) return nullptr;
+  auto* b = static_cast<RigidBody*>(o->getUserPointer());
+  if (childIndex < 0 || size_t(childIndex) >= b->children_.size()) {
+    return b->children_.size() == 1 ? b->children_[0] : nullptr;
+  }
+  return b->children_[size_t(childIndex)];
+}
+
+RigidBody* PhysicsWorld::bodyOf(const btCollisionObject* o) const {
+  return ownerOfObject(o);
+}
+
+// --- colliders ------------------------------------------------------------------------------
+
+RigidBody* PhysicsWorld::ownerFor(const Collider& c) const {
+  for (const Node* n = &c.node(); n; n = n->parent()) {
+    auto it = bodyByNode_.find(n);
+    if (it != bodyByNode_.end()) return it->second;
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::detachCollider(Collider& c) {
+  if (c.object_) {
+    bt_->world->removeCollisionObject(c.object_.get());
+    c.object_.reset();
+  }
+  if (c.owner_) {
+    auto& kids = c.owner_->children_;
+    auto it = std::find(kids.begin(), kids.end(), &c);
+    if (it != kids.end()) {
+      kids.erase(it);
+      c.owner_->shapeDirty_ = true;
+    }
+  }
+  c.owner_ = nullptr;
+  c.childIndex_ = -1;
+}
+
+void PhysicsWorld::attachCollider(Collider& c) {
+  RigidBody* owner = ownerFor(c);
+  c.owner_ = owner;
+  c.builtTrigger_ = c.isTrigger_;
+  c.builtVersion_ = ~0u;
+  if (!c.shape_) return;
+  if (c.isTrigger_) {
+    auto ghost = std::make_unique<btGhostObject>();
+    ghost->setCollisionShape(c.shape_.get());
+    ghost->setCollisionFlags(ghost->getCollisionFlags() |
+                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    ghost->setActivationState(DISABLE_DEACTIVATION);
+    ghost->setUserIndex(kTagCollider);
+    ghost->setUserPointer(&c);
+    ghost->setWorldTransform(toBt(c.shapePosition(), c.shapeRotation()));
+    bt_->world->addCollisionObject(ghost.get(), kGroupTrigger, kMaskTrigger);
+    c.object_ = std::move(ghost);
+    c.hasPrevPose_ = false;
+  } else if (owner) {
+    owner->children_.push_back(&c);
+    owner->shapeDirty_ = true;
+  } else {
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(c.shape_.get());
+    obj->setCollisionFlags(obj->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    obj->setUserIndex(kTagCollider);
+    obj->setUserPointer(&c);
+    obj->setFriction(c.friction_);
+    obj->setRestitution(c.bounciness_);
+    obj->setWorldTransform(toBt(c.shapePosition(), c.shapeRotation()));
+    bt_->world->addCollisionObject(obj.get(), kGroupStatic, kMaskStatic);
+    c.object_ = std::move(obj);
+  }
+}
+
+void PhysicsWorld::placeObject(Collider& c) {
+  uint32_t v = c.node().transformVersion();
+  if (!c.object_ || v == c.builtVersion_) return;
+  c.builtVersion_ = v;
+  c.object_->setWorldTransform(toBt(c.shapePosition(), c.shapeRotation()));
+  bt_->world->updateSingleAabb(c.object_.get());
+}
+
+void PhysicsWorld::syncCollider(Collider& c) {
+  ShapeKey key = c.shapeKey();
+  RigidBody* owner = ownerFor(c);
+  bool rebuild = !c.shape_ || key != c.builtKey_;
+  if (rebuild || c.isTrigger_ != c.builtTrigger_ || owner != c.owner_ ||
+      (!c.object_ && !c.owner_)) {
+    detachCollider(c);
+    if (rebuild) {
+      c.shape_ = c.buildShape();
+      c.builtKey_ = key;
+    }
+    attachCollider(c);
+  }
+  if (c.object_) {
+    placeObject(c);
+    return;
+  }
+  if (!c.owner_ || &c.node() == &c.owner_->node()) return;
+  // A shape on a child node: its place in the compound follows the node.
+  uint32_t v = c.node().transformVersion();
+  if (v == c.builtVersion_) return;
+  c.builtVersion_ = v;
+  const Node& bn = c.owner_->node();
+  Quat inv = glm::inverse(bn.rotation());
+  Vec3 rp = inv * (c.shapePosition() - bn.position());
+  Quat rr = glm::normalize(inv * c.shapeRotation());
+  if (glm::length(rp - c.relPosition_) > 1e-5f ||
+      1.0f - std::abs(glm::dot(rr, c.relRotation_)) > 1e-7f)
+    c.owner_->shapeDirty_ = true;
+}
+
+void PhysicsWorld::rebuildCompound(RigidBody& b) {
+  b.shapeDirty_ = false;
+  const Node& bn = b.node();
+  Quat inv = glm::inverse(bn.rotation());
+  float totalVolume = 0;
+  Vec3 centroid{0};
+  for (Collider* c : b.children_) {
+    c->relPosition_ = inv * (c->shapePosition() - bn.position());
+    c->relRotation_ = glm::normalize(inv * c->shapeRotation());
+    c->builtVersion_ = c->node().transformVersion();
+    float v = std::max(c->volume(), 1e-9f);
+    centroid += c->relPosition_ * v;
+    totalVolume += v;
+  }
+  if (!b.centerOfMassSet_) b.centerOfMass_ = totalVolume > 0 ? centroid / totalVolume : Vec3(0);
+
+  btRigidBody& body = *b.body_;
+  if (b.inWorld_) bt_->world->removeRigidBody(&body);
+  auto compound = std::make_unique<btCompoundShape>(true, int(b.children_.size()));
+  float smallest = 1e9f;
+  for (size_t i = 0; i < b.children_.size(); ++i) {
+    Collider* c = b.children_[i];
+    c->childIndex_ = int(i);
+    compound->addChildShape(toBt(c->relPosition_ - b.centerOfMass_, c->relRotation_),
+                            c->shape_.get());
+    btVector3 lo, hi;
+    c->shape_->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 half = (hi - lo) * 0.5f;
+    smallest = std::min(smallest, std::min(half.x(), std::min(half.y(), half.z())));
+  }
+  b.smallestExtent_ = b.children_.empty() ? 0.5f : smallest;
+  body.setCollisionShape(compound.get());
+  b.compound_ = std::move(compound);
+  if (!b.children_.empty()) {
+    body.setFriction(b.children_[0]->friction_);
+    body.setRestitution(b.children_[0]->bounciness_);
+  }
+  b.applyMass();
+  b.applyCcd();
+  btTransform t = nodePose(bn) * btTransform(btQuaternion::getIdentity(), toBt(b.centerOfMass_));
+  body.setWorldTransform(t);
+  body.setInterpolationWorldTransform(t);
+  b.motion_->pose = t;
+  b.syncedVersion_ = bn.transformVersion();
+  if (b.inWorld_) {
+    if (b.isKinematic_)
+      bt_->world->addRigidBody(&body, kGroupKinematic, kMaskKinematic);
+    else
+      bt_->world->addRigidBody(&body, kGroupDynamic, kMaskDynamic);
+  }
+  jointsDirty_ = true;
+}
+
+// --- stepping -------------------------------------------------------------------------------
+
+void PhysicsWorld::syncBodyPose(RigidBody& b) {
+  Node& n = b.node();
+  if (b.hasMove_ || b.hasMoveRotation_) {
+    if (b.hasMove_) n.setPosition(b.movePosition_);
+    if (b.hasMoveRotation_) n.setRotation(b.moveRotation_);
+    b.hasMove_ = b.hasMoveRotation_ = false;
+  }
+  uint32_t v = n.transformVersion();
+  if (v == b.syncedVersion_) return;
+  b.syncedVersion_ = v;
+  btRigidBody& body = *b.body_;
+  btTransform t = nodePose(n) * btTransform(btQuaternion::getIdentity(), toBt(b.centerOfMass_));
+  b.motion_->pose = t;
+  body.setWorldTransform(t);
+  if (!b.isKinematic_) {
+    body.setInterpolationWorldTransform(t);
+    body.activate(true);
+  }
+  bt_->world->updateSingleAabb(&body);
+}
+
+void PhysicsWorld::resolveOwners() {
+  if (bodiesDirty_) {
+    for (RigidBody* b : bodies_)
+      b->depth_ = depthOf(b->node());
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](RigidBody* a, RigidBody* b) { return a->depth_ < b->depth_; });
+    bodiesDirty_ = false;
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i)
+    syncCollider(*colliders_[i]);
+}
+
+void PhysicsWorld::syncTransforms() {
+  resolveOwners();
+  for (RigidBody* b : bodies_)
+    if (b->shapeDirty_) rebuildCompound(*b);
+  for (RigidBody* b : bodies_)
+    syncBodyPose(*b);
+  if (jointsDirty_) {
+    jointsDirty_ = false;
+    for (size_t i = 0; i < joints_.size(); ++i)
+      joints_[i]->sync(*this);
+  }
+}
+
+void PhysicsWorld::writeBackPoses() {
+  for (RigidBody* b : bodies_) {
+    if (b->isKinematic_) continue;
+    btRigidBody& body = *b->body_;
+    // Sleeping bodies stay put unless a moving parent dragged their node along.
+    if (!body.isActive() && b->node().transformVersion() == b->syncedVersion_) continue;
+    const btTransform& t = body.getWorldTransform();
+    btVector3 origin = t.getOrigin() - t.getBasis() * toBt(b->centerOfMass_);
+    b->node().setPositionAndRotation(toVec(origin), toQuat(t.getRotation()));
+  }
+  for (RigidBody* b : bodies_)
+    b->syncedVersion_ = b->node().transformVersion();
+}
+
+void PhysicsWorld::clearForces() {
+  bt_->world->clearForces();
+}
+
+void PhysicsWorld::fixedStep(float dt) {
+  if (dt < kTinyStep) {
+    clearForces();
+    return;
+  }
+  syncTransforms();
+  for (StepListener* l : listeners_)
+    l->beforeStep(dt);
+  for (RigidBody* b : bodies_) {
+    b->preStepVelocity_ = toVec(b->body_->getLinearVelocity());
+    b->preStepAngular_ = toVec(b->body_->getAngularVelocity());
+  }
+  bt_->world->stepSimulation(dt, 0);
+  ++stepCount_;
+  writeBackPoses();
+  for (StepListener* l : listeners_)
+    l->afterStep(dt);
+  contacts_->afterStep();
+}
+
+void PhysicsWorld::endFrame() {
+  // With time standing still no step runs; forces added meanwhile must not pile up.
+  if (time().fixedDeltaTime < kTinyStep) clearForces();
+}
+
+}  // namespace arc
