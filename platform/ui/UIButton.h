@@ -1,0 +1,35 @@
+#pragma once
+// A control: a press on its node's rect (or on a child of it) calls the named operation of the
+// target component, as scene data binds it ("target": "/Game:SceneController",
+// "operation": "StartLevel"). `argument` feeds operations that take one: "true"/"false", a
+// number, or any other text as a string.
+#include <string>
+
+#include "platform/core/Component.h"
+
+namespace arc {
+
+class UIButton : public Component {
+  ARC_COMPONENT(UIButton)
+  Ref<Component> target;
+  std::string operation;
+  std::string argument;
+
+  void reflect(Reflector& r) override {
+    r.field("target", target);
+    r.field("operation", operation);
+    r.field("argument", argument);
+    r.op("Press", this, &UIButton::press);
+  }
+  void awake() override;
+  // Calls the bound operation; false (with a warning naming the node) when it cannot.
+  bool press();
+  int pressCount() const { return presses_; }
+
+  static OpArg parseArgument(const std::string& text);
+
+ private:
+  int presses_ = 0;
+};
+
+}  // namespace arc
