@@ -1,11 +1,9 @@
 #pragma once
 // The two confetti emitters beside the main camera, launched at a victory. On screens wider
 // than 16:9 in portrait the emitters move outward so that they stay at the screen's edges.
-#include "platform/core/Component.h"
+#include "platform/core/Node.h"
 
 namespace arc {
-
-class Node;
 
 class Confetti : public Behaviour {
   ARC_COMPONENT(Confetti)

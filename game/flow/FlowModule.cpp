@@ -1,11 +1,25 @@
 #include "game/flow/FlowModule.h"
 
+#include "game/flow/Confetti.h"
+#include "game/flow/FPSDisplay1.h"
+#include "game/flow/FingerMovement.h"
+#include "game/flow/FlowReport.h"
+#include "game/flow/NoSleep.h"
+#include "game/flow/SceneController.h"
+#include "game/flow/UiControlLocator.h"
 #include "platform/core/Registry.h"
 
 namespace arc {
 
 void registerFlowComponents() {
-  [[maybe_unused]] auto& registry = ComponentRegistry::instance();
+  auto& registry = ComponentRegistry::instance();
+  registry.add<SceneController>();
+  registry.add<Confetti>();
+  registry.add<FingerMovement>();
+  registry.add<FPSDisplay1>();
+  registry.add<NoSleep>();
+  installUiControlLocator();
+  addFlowReportSections();
 }
 
 }  // namespace arc

@@ -1,0 +1,45 @@
+#include "game/flow/FingerMovement.h"
+
+#include "game/flow/SceneController.h"
+#include "game/player/PlayerController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/ui/UIImage.h"
+
+namespace arc {
+
+namespace {
+constexpr float kStrokesPerSecond = 0.75f;
+constexpr float kFadeShare = 0.2f;  // the first and last fifth of a stroke fade
+}  // namespace
+
+void FingerMovement::start() {
+  PC = scene()->findFirst<PlayerController>();
+  if (SceneController::level != 1 && SceneController::level != 5) {
+    node().setActive(false);
+    return;
+  }
+  startPos = node().localPosition();
+  startSequence(Strokes());
+}
+
+Sequence FingerMovement::Strokes() {
+  UIImage* image = getComponent<UIImage>();
+  if (!node().activeInHierarchy()) co_return;
+  for (;;) {
+    k_ = 0;
+    for (;;) {
+      k_ += kStrokesPerSecond * engine().time.unscaledDeltaTime;
+      if (image && k_ < kFadeShare && PC && PC->hasTargetToLookAt) image->color.a = 5 * k_;
+      // k is clamped only after this, so the last frame's alpha may dip just below 0.
+      if (image && k_ > 1 - kFadeShare) image->color.a = (1 - k_) / kFadeShare;
+      if (k_ > 1) k_ = 1;
+      node().setLocalPosition(lerp(startPos, targetPos, k_));
+      co_await nextFrame();
+      if (k_ >= 1) break;
+    }
+    if (!node().activeInHierarchy()) co_return;
+  }
+}
+
+}  // namespace arc

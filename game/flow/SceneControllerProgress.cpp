@@ -1,0 +1,95 @@
+// The progress record, the level rotation and the upgrade economy of SceneController.
+#include "game/flow/LevelRotation.h"
+#include "game/flow/SceneController.h"
+#include "game/player/PlayerController.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
+
+namespace arc {
+
+namespace {
+constexpr int kNoUpgradeLeftCost = 9999999;
+constexpr int kFirstUpgradeCost = 10;
+constexpr int kUpgradeCostStep = 15;
+}  // namespace
+
+void SceneController::LoadData() {
+  Store& store = engine().store;
+  level = store.getInt("Level");
+  upgradeLevel = store.getInt("UpgradeLevel");
+  gold = store.getInt("Gold");
+  GetNextUpgradeCost();
+  if (level == 0) StartNewGame();
+  currentScene = store.getInt("CurrentScene");
+  prevLevels = {store.getInt("prevLvl"), store.getInt("prevLvl1"), store.getInt("prevLvl2")};
+}
+
+void SceneController::SaveData() {
+  Store& store = engine().store;
+  store.setInt("Level", level);
+  store.setInt("UpgradeLevel", upgradeLevel);
+  store.setInt("Gold", gold);
+  store.setInt("CurrentScene", currentScene);
+  store.save();
+}
+
+void SceneController::StartNewGame() {
+  level = 1;
+  SaveData();
+}
+
+void SceneController::SelectLevel() {
+  LoadData();
+  if (level <= levelCount())
+    currentScene = level - 1;
+  else if (currentScene == 0)
+    GetNewScene();
+  if (levelText) levelText->text = std::to_string(level);
+  handBudgetToPlayer();
+  LoadLevel();
+}
+
+void SceneController::GetNewScene() {
+  currentScene = drawLevelSlot(levelCount(), level, prevLevels, random());
+  Store& store = engine().store;
+  store.setInt("CurrentScene", currentScene);
+  store.save();
+}
+
+void SceneController::handBudgetToPlayer() {
+  if (currentShurikensText) currentShurikensText->text = "Current: " + std::to_string(budget());
+  if (coinsText) coinsText->text = std::to_string(gold);
+  if (PC) {
+    PC->maxBalloons = budget();
+    PC->balloonsLeft = PC->maxBalloons;
+  }
+  SetBalloonGUIPos();
+}
+
+void SceneController::GetNextUpgradeCost() {
+  if (budget() < maxShurikens) {
+    nextUpgradeCost = kUpgradeCostStep * upgradeLevel + kFirstUpgradeCost;
+    if (costText) costText->text = std::to_string(nextUpgradeCost);
+    return;
+  }
+  nextUpgradeCost = kNoUpgradeLeftCost;
+  if (costText) {
+    costText->text = "MAX";
+    costText->alignment = TextAnchor::MiddleCenter;
+    Vec3 p = costText->node().localPosition();
+    costText->node().setLocalPosition({0, p.y, p.z});
+  }
+  if (coinImage) coinImage->setEnabled(false);
+}
+
+void SceneController::Upgrade() {
+  if (gold < nextUpgradeCost) return;
+  gold -= nextUpgradeCost;
+  upgradeLevel += 1;
+  handBudgetToPlayer();
+  GetNextUpgradeCost();
+  SaveData();
+}
+
+}  // namespace arc
