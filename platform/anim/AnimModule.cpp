@@ -1,11 +1,12 @@
 #include "platform/anim/AnimModule.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Registry.h"
 
 namespace arc {
 
 void registerAnimComponents() {
-  [[maybe_unused]] auto& registry = ComponentRegistry::instance();
+  ComponentRegistry::instance().add<Animator>();
 }
 
 }  // namespace arc
