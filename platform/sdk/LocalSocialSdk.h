@@ -27,7 +27,6 @@ class LocalSocialSdk : public SocialSdk {
   void activateApp() override;
 
   int activations() const { return activations_; }
-  bool initializing() const { return pendingSeconds_ >= 0; }
 
  private:
   SocialSettings settings_;

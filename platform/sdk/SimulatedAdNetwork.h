@@ -84,8 +84,6 @@ class SimulatedAdNetwork : public AdMediation {
   // The first banner to draw, or nullptr.
   const BannerView* drawnBanner() const;
   std::optional<bool> userConsent() const { return consent_; }
-  size_t pendingEvents() const { return queue_.size(); }
-  double clock() const { return now_; }
 
  private:
   enum class UnitState { Idle, Loading, Ready, Showing };
