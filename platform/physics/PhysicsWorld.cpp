@@ -227,11 +227,26 @@ void PhysicsWorld::detachCollider(Collider& c) {
     auto it = std::find(kids.begin(), kids.end(), &c);
     if (it != kids.end()) {
       kids.erase(it);
-      c.owner_->shapeDirty_ = true;
+      dropShape(*c.owner_);
     }
   }
   c.owner_ = nullptr;
   c.childIndex_ = -1;
+}
+
+// The body's shape refers to its colliders' shapes: swap in an empty one before one goes.
+void PhysicsWorld::dropShape(RigidBody& b) {
+  b.shapeDirty_ = true;
+  if (!b.body_) return;
+  if (b.inWorld_) bt_->world->removeRigidBody(b.body_.get());
+  b.compound_ = std::make_unique<btCompoundShape>(true, 0);
+  b.body_->setCollisionShape(b.compound_.get());
+  if (b.inWorld_) {
+    if (b.isKinematic_)
+      bt_->world->addRigidBody(b.body_.get(), kGroupKinematic, kMaskKinematic);
+    else
+      bt_->world->addRigidBody(b.body_.get(), kGroupDynamic, kMaskDynamic);
+  }
 }
 
 void PhysicsWorld::attachCollider(Collider& c) {
@@ -339,8 +354,16 @@ void PhysicsWorld::rebuildCompound(RigidBody& b) {
     smallest = std::min(smallest, std::min(half.x(), std::min(half.y(), half.z())));
   }
   b.smallestExtent_ = b.children_.empty() ? 0.5f : smallest;
-  body.setCollisionShape(compound.get());
   b.compound_ = std::move(compound);
+  // A lone shape at the body's centre is used as it is: Bullet's continuous collision only
+  // works on convex body shapes, and it is cheaper too.
+  bool lone = b.children_.size() == 1 &&
+              glm::length(b.children_[0]->relPosition_ - b.centerOfMass_) < 1e-6f &&
+              1.0f - std::abs(b.children_[0]->relRotation_.w) < 1e-7f;
+  if (lone)
+    body.setCollisionShape(b.children_[0]->shape_.get());
+  else
+    body.setCollisionShape(b.compound_.get());
   if (!b.children_.empty()) {
     body.setFriction(b.children_[0]->friction_);
     body.setRestitution(b.children_[0]->bounciness_);

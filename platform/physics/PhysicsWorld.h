@@ -82,6 +82,7 @@ class PhysicsWorld : public SceneSystem {
   void detachCollider(Collider& c);
   void attachCollider(Collider& c);
   void rebuildCompound(RigidBody& b);
+  void dropShape(RigidBody& b);
   void syncBodyPose(RigidBody& b);
   void writeBackPoses();
   RigidBody* ownerFor(const Collider& c) const;
