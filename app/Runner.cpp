@@ -12,11 +12,13 @@
 #include "platform/core/Report.h"
 #include "platform/input/InputScript.h"
 #include "platform/math/Random.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
 
 namespace arc::app {
 namespace fs = std::filesystem;
 
-std::string setUpEngine(Engine& engine, const Options& o) {
+std::string setUpEngine(Engine& engine, const Options& o, std::unique_ptr<LocalSdk>& sdk) {
   if (!o.assets.empty()) Assets::instance().setRoot(fs::absolute(o.assets).string());
   std::string save = o.saveDir.empty() ? defaultSaveFolder() : o.saveDir;
   std::error_code ec;
@@ -27,6 +29,11 @@ std::string setUpEngine(Engine& engine, const Options& o) {
   random().seed(
       o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   registerAllComponents();
+  std::string sdkError;
+  sdk = LocalSdk::create(kSdkSettingsPath, sdkError);
+  if (!sdk) return sdkError;
+  // Headless runs never start a browser; they record what would have been opened.
+  sdk->install(engine, o.headless ? Browser::Mode::Record : Browser::Mode::Launch);
   std::string scene = o.scene.empty() ? "scenes/game.json" : fs::absolute(o.scene).string();
   engine.buildScenes = {scene};
   if (!fs::exists(Assets::instance().resolve(scene)))
@@ -53,18 +60,41 @@ nlohmann::json frameStats(std::vector<double>& ms) {
 
 }  // namespace
 
+namespace {
+
+// Loads --input (if any) and feeds it to the engine each frame. False after printing why.
+bool attachInputScript(Engine& engine, const Options& o, InputScript& script) {
+  if (o.inputScript.empty()) return true;
+  std::string err;
+  if (!script.load(o.inputScript, err)) {
+    std::fprintf(stderr, "arcblade: %s\n", err.c_str());
+    return false;
+  }
+  engine.onInput = [&script](Engine& e) { script.feed(e); };
+  return true;
+}
+
+}  // namespace
+
+int runWindowed(Engine& engine, const Options& o) {
+  if (std::string err = engine.loadSceneNow(0); !err.empty()) {
+    std::fprintf(stderr, "arcblade: %s\n", err.c_str());
+    return 2;
+  }
+  WindowOptions w;
+  w.frames = o.frames;
+  w.screenshot = o.screenshot;
+  w.screenshotFolder = engine.store.folder();
+  InputScript script;
+  if (!attachInputScript(engine, o, script)) return 2;
+  return runWindow(engine, w);
+}
+
 int runHeadless(Engine& engine, const Options& o) {
   engine.screenWidth = o.width;
   engine.screenHeight = o.height;
   InputScript script;
-  if (!o.inputScript.empty()) {
-    std::string err;
-    if (!script.load(o.inputScript, err)) {
-      std::fprintf(stderr, "arcblade: %s\n", err.c_str());
-      return 2;
-    }
-    engine.onInput = [&script](Engine& e) { script.feed(e); };
-  }
+  if (!attachInputScript(engine, o, script)) return 2;
   if (std::string err = engine.loadSceneNow(0); !err.empty()) {
     std::fprintf(stderr, "arcblade: %s\n", err.c_str());
     return 2;
@@ -76,6 +106,10 @@ int runHeadless(Engine& engine, const Options& o) {
     engine.step(o.fixedDt);
     auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  if (!o.screenshot.empty() && !saveScreenshot(o.screenshot)) {
+    std::fprintf(stderr, "arcblade: could not write the screenshot %s\n", o.screenshot.c_str());
+    return 2;
   }
   if (!o.reportFile.empty()) {
     nlohmann::json report = {

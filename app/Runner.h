@@ -2,12 +2,16 @@
 // Sets up the engine from the options and runs it headless or in a window.
 #include "app/Options.h"
 #include "platform/core/Engine.h"
+#include "platform/sdk/LocalSdk.h"
 
 namespace arc::app {
 
-// Prepares an engine: assets, save folder, log file, seed, build scenes, component types.
-// Returns "" or an error line.
-std::string setUpEngine(Engine& engine, const Options& options);
+// Prepares an engine: assets, save folder, log file, seed, build scenes, component types and
+// the local SDK stand-ins (kept in `sdk`, which must outlive the run). Returns "" or an error.
+std::string setUpEngine(Engine& engine, const Options& options, std::unique_ptr<LocalSdk>& sdk);
+
+// Opens the window and plays until it closes (or options.frames frames ran). Exit code.
+int runWindowed(Engine& engine, const Options& options);
 
 // Runs options.frames frames with the fixed frame time; writes the report. Exit code.
 int runHeadless(Engine& engine, const Options& options);
