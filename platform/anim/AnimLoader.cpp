@@ -48,10 +48,11 @@ std::vector<Keyframe<V>> readKeys(const json& v, const std::string& file, const 
   return keys;
 }
 
-void readEvents(const json& v, const std::string& file, AnimationClip& clip) {
-  if (!v.is_array()) fail(file, "/events", "expected an array");
+void readEvents(const json& v, const std::string& file, const std::string& clipAt,
+                AnimationClip& clip) {
+  if (!v.is_array()) fail(file, clipAt + "/events", "expected an array");
   for (size_t i = 0; i < v.size(); ++i) {
-    const std::string at = "/events/" + std::to_string(i);
+    const std::string at = clipAt + "/events/" + std::to_string(i);
     const json& e = v[i];
     if (!e.is_object()) fail(file, at, "expected an object {\"time\", \"function\"}");
     AnimationEvent ev;
@@ -121,7 +122,7 @@ std::shared_ptr<AnimationClip> readClip(const json& doc, const std::string& file
       clip->rootMotion.keys = readKeys<Vec3>(value, file, at + "/rootMotion", toVec);
       lastKey = std::max(lastKey, clip->rootMotion.duration());
     } else if (key == "events") {
-      readEvents(value, file, *clip);
+      readEvents(value, file, at, *clip);
     } else if (key == "name") {
       if (!value.is_string()) fail(file, at + "/name", "expected a string");
       clip->name = value.get<std::string>();
