@@ -145,15 +145,15 @@ ParameterType readParameterType(const json& v, const std::string& file, const st
 
 void readParameters(const json& v, const std::string& file, AnimatorController& c) {
   if (!v.is_object()) fail(file, "/parameters", "expected an object of parameter names");
-  for (const auto& [name, spec] : v.items()) {
+  for (const auto& [name, declared] : v.items()) {
     const std::string at = "/parameters/" + name;
     AnimatorParameter p;
     p.name = name;
-    if (spec.is_object()) {
-      const json* type = member(spec, "type");
+    if (declared.is_object()) {
+      const json* type = member(declared, "type");
       if (!type) fail(file, at + "/type", "missing");
       p.type = readParameterType(*type, file, at + "/type");
-      if (const json* d = member(spec, "default")) {
+      if (const json* d = member(declared, "default")) {
         if (p.type == ParameterType::Float)
           p.defaultValue = number(*d, file, at + "/default");
         else if (d->is_boolean())
@@ -162,7 +162,7 @@ void readParameters(const json& v, const std::string& file, AnimatorController& 
           fail(file, at + "/default", "expected true or false");
       }
     } else {
-      p.type = readParameterType(spec, file, at);
+      p.type = readParameterType(declared, file, at);
     }
     c.parameters.push_back(std::move(p));
   }
