@@ -40,6 +40,14 @@ std::unique_ptr<btTypedConstraint> CharacterJoint::build(btRigidBody& a, btRigid
   // The middle Euler axis of the solver cannot pass ±90°.
   float s1 = std::clamp(std::abs(swing1Limit), 0.0f, 85.0f) * kDeg2Rad;
   float s2 = std::clamp(std::abs(swing2Limit), 0.0f, 177.0f) * kDeg2Rad;
+  // A range of exactly zero on one axis makes Bullet's solver stiffen them all; keep a sliver.
+  constexpr float kSliver = 0.5f * kDeg2Rad;
+  s1 = std::max(s1, kSliver);
+  s2 = std::max(s2, kSliver);
+  if (hi - lo < 2 * kSliver) {
+    lo -= kSliver;
+    hi += kSliver;
+  }
   c->setAngularLowerLimit(btVector3(lo, -s1, -s2));
   c->setAngularUpperLimit(btVector3(hi, s1, s2));
   return c;

@@ -5,7 +5,7 @@ namespace arc {
 
 // A limb joint: twist about `axis` between the low and high twist limits, swing about
 // `swingAxis` up to swing1Limit and about axis × swingAxis up to swing2Limit (degrees, node
-// frame). A limit of 0 locks that motion.
+// frame). A limit of 0 holds that motion to within half a degree.
 class CharacterJoint : public Joint {
   ARC_COMPONENT(CharacterJoint)
  public:

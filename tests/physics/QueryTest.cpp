@@ -45,7 +45,9 @@ TEST_F(QueryTest, RaycastHonoursMasksTriggerModesAndLength) {
     bool got = Physics::raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit, c.maxDistance, c.mask, c.triggers);
     SCOPED_TRACE(std::string("mask ") + std::to_string(c.mask) + " expecting '" + c.expected + "'");
     ASSERT_EQ(got, std::string(c.expected) != "");
-    if (got) EXPECT_EQ(hit.node->name, c.expected);
+    if (got) {
+      EXPECT_EQ(hit.node->name, c.expected);
+    }
   }
 }
 
