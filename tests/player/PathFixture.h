@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/spline/BezierSpline.h"
 
@@ -101,6 +102,7 @@ class PathFixture : public ::testing::Test {
     n->setLayer(2);
     n->setPosition(spline ? spline->point(0) : Vec3(0, 1.5f, 0));
     player = n->addComponent<PlayerController>();
+    n->addComponent<RigidBody>()->setKinematic(true);  // moved by its node; meets triggers
     auto* trigger = n->addComponent<SphereCollider>();
     trigger->radius = range;
     trigger->setTrigger(true);
