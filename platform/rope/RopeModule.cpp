@@ -1,11 +1,18 @@
 #include "platform/rope/RopeModule.h"
 
 #include "platform/core/Registry.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/RopeCollider.h"
+#include "platform/rope/RopeSolver.h"
 
 namespace arc {
 
 void registerRopeComponents() {
-  [[maybe_unused]] auto& registry = ComponentRegistry::instance();
+  auto& registry = ComponentRegistry::instance();
+  registry.add<Rope>();
+  registry.add<RopeCollider>();
+  registry.add<RopeSolver>();
+  registry.add<RopeFixedUpdater>();
 }
 
 }  // namespace arc

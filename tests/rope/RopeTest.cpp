@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/RopeCollider.h"
+#include "platform/rope/RopeSolver.h"
+
+namespace arc::test {
+namespace {
+
+// A steady upward pull each physics step, like a tied balloon.
+class Lift : public Component {
+  ARC_COMPONENT(Lift)
+ public:
+  float force = 40;
+  void fixedUpdate() override { getComponent<RigidBody>()->addForce({0, force, 0}); }
+};
+
+class RopeTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  Node* host = nullptr;
+  RopeTest() {
+    engine.time.fixedDeltaTime = 1.0f / 60;
+    host = engine.scene().createNode("RopeSolver");
+    host->addComponent<RopeSolver>();
+    host->addComponent<RopeFixedUpdater>();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i)
+      engine.step(1.0f / 60);
+  }
+  Node* body(const std::string& name, Vec3 pos, float mass, float size) {
+    Node* n = engine.scene().createNode(name);
+    n->setPosition(pos);
+    n->addComponent<BoxCollider>()->size = Vec3(size);
+    n->addComponent<RigidBody>()->setMass(mass);
+    n->addComponent<RopeCollider>();
+    return n;
+  }
+  // A rope node under the host, from `top` down to `bottom`, pinned at both ends.
+  Rope* tie(Node* top, Node* bottom) {
+    Node* n = engine.scene().createNode("rope", host);
+    n->setPosition(top->position());
+    Vec3 h = bottom->position() - top->position();
+    Vec3 u = glm::normalize(h);
+    auto bp = std::make_shared<RopeBlueprint>();
+    bp->resolution = 0.5f;
+    bp->addControlPoint({"Hook start", Vec3(0), -u, u, kUp, 0.1f, 1, 0.5f, 1, {}});
+    bp->addControlPoint({"Hook end", h, -u, u, kUp, 0.1f, 1, 0.5f, 1, {}});
+    bp->generate();
+    bp->pinBatches[0].pins = {
+        {0, top->getComponent<RopeCollider>()},
+        {bp->activeParticleCount() - 1, bottom->getComponent<RopeCollider>()}};
+    bp->pinBatches[0].activeCount = 2;
+    auto* rope = n->addComponent<Rope>();
+    rope->setBlueprint(bp);
+    for (RopePin& p : rope->pinBatches()[0].pins) {
+      p.positionCompliance = 0;
+      p.rotationCompliance = 10000;
+    }
+    return rope;
+  }
+};
+
+TEST_F(RopeTest, BlueprintPlacesParticlesAlongThePath) {
+  RopeBlueprint bp;
+  bp.resolution = 0.5f;
+  bp.addControlPoint({"a", Vec3(0), Vec3(0, 1, 0), Vec3(0, -1, 0), kUp, 0.1f, 1, 0.5f, 1, {}});
+  bp.addControlPoint(
+      {"b", Vec3(0, -2, 0), Vec3(0, 1, 0), Vec3(0, -1, 0), kUp, 0.1f, 1, 0.5f, 1, {}});
+  ASSERT_TRUE(bp.generate());
+  EXPECT_EQ(bp.activeParticleCount(), 11);  // 2 m at 0.2 m spacing
+  EXPECT_NEAR(bp.particles().back().y, -2, 1e-4f);
+  EXPECT_NEAR(bp.particles()[5].y, -1, 0.02f);
+  RopeBlueprint single;
+  single.addControlPoint(RopeControlPoint{});
+  EXPECT_FALSE(single.generate());
+}
+
+TEST_F(RopeTest, BalloonLiftsABoxThroughARopePinnedAtBothEnds) {
+  Node* balloon = body("Balloon", {0, 3, 0}, 0.5f, 0.4f);
+  balloon->getComponent<RigidBody>()->setUseGravity(false);
+  balloon->addComponent<Lift>();
+  Node* load = body("load", {0, 0, 0}, 1.0f, 0.3f);
+  Rope* rope = tie(balloon, load);
+  float worstEnd = 0;
+  for (int i = 0; i < 180; ++i) {
+    frames(1);
+    std::vector<Vec3> p = rope->particlePositions();
+    ASSERT_FALSE(p.empty());
+    worstEnd = std::max(worstEnd, glm::distance(p.front(), balloon->position()));
+    worstEnd = std::max(worstEnd, glm::distance(p.back(), load->position()));
+  }
+  EXPECT_GT(load->position().y, 1.0f);
+  EXPECT_LT(worstEnd, 0.05f);
+  EXPECT_LT(glm::distance(balloon->position(), load->position()), 3.3f);
+}
+
+TEST_F(RopeTest, DisabledUpdaterHoldsRopesStillAndDestroyRemovesThem) {
+  host->getComponent<RopeFixedUpdater>()->setEnabled(false);
+  Node* a = body("a", {0, 3, 0}, 0.1f, 0.2f);
+  a->getComponent<RigidBody>()->setKinematic(true);
+  Node* b = body("b", {1, 3, 0}, 0.1f, 0.2f);
+  b->getComponent<RigidBody>()->setKinematic(true);
+  Rope* rope = tie(a, b);
+  std::vector<Vec3> before = rope->particlePositions();
+  frames(30);
+  EXPECT_EQ(rope->particlePositions(), before);
+  EXPECT_FALSE(rope->simulating());
+  host->getComponent<RopeFixedUpdater>()->setEnabled(true);
+  frames(30);
+  EXPECT_TRUE(rope->simulating());
+  EXPECT_LT(rope->particlePositions()[5].y, 2.99f);  // sags between its pins
+  engine.scene().destroy(&rope->node());
+  engine.scene().destroy(a);  // a pinned body going in the same frame is fine
+  frames(3);
+  EXPECT_EQ(engine.scene().findByName("rope"), nullptr);
+}
+
+}  // namespace
+}  // namespace arc::test
