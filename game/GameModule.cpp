@@ -1,5 +1,7 @@
 #include "game/GameModule.h"
 
+#include "game/ads/AdsModule.h"
+#include "game/cutting/CuttingModule.h"
 #include "game/enemies/EnemiesModule.h"
 #include "game/flow/FlowModule.h"
 #include "game/player/PlayerModule.h"
@@ -27,8 +29,10 @@ void registerAllComponents() {
   registerSlicerComponents();
   registerSdkComponents();
   registerFlowComponents();
+  registerAdsComponents();
   registerPlayerComponents();
   registerEnemiesComponents();
+  registerCuttingComponents();
 }
 
 }  // namespace arc

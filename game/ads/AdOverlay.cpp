@@ -1,0 +1,99 @@
+#include "game/ads/AdOverlay.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/sdk/Sdk.h"
+#include "platform/sdk/SimulatedAdNetwork.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
+
+namespace arc {
+namespace {
+
+void setActive(const Ref<Node>& node, bool on) {
+  if (node && node->activeSelf() != on) node->setActive(on);
+}
+
+void setText(const Ref<UIText>& label, const std::string& text) {
+  if (label) label->text = text;
+}
+
+}  // namespace
+
+void AdOverlay::reflect(Reflector& r) {
+  r.field("panel", panel);
+  r.field("adTitle", adTitle);
+  r.field("countdown", countdown);
+  r.field("rewardNote", rewardNote);
+  r.field("closeButton", closeButton);
+  r.field("closeImage", closeImage);
+  r.field("closeLabel", closeLabel);
+  r.field("banner", banner);
+  r.field("bannerImage", bannerImage);
+  r.field("closeLockedColor", closeLockedColor);
+  r.field("closeOpenColor", closeOpenColor);
+  r.op("Close", this, &AdOverlay::Close);
+  r.op("Click", this, &AdOverlay::Click);
+}
+
+SimulatedAdNetwork* AdOverlay::network() {
+  return dynamic_cast<SimulatedAdNetwork*>(sdk().ads);
+}
+
+void AdOverlay::awake() {
+  lateUpdate();
+}
+
+void AdOverlay::update() {
+  // An ad covers the whole screen: no touch of this frame is the game's, whichever behaviour
+  // reads input first.
+  SimulatedAdNetwork* net = network();
+  if (net && net->presentation() && Engine::exists() && engine().input.touchCount() > 0)
+    engine().input.pointerOverUi = true;
+}
+
+void AdOverlay::lateUpdate() {
+  showPresentation();
+  showBanner();
+}
+
+void AdOverlay::showPresentation() {
+  SimulatedAdNetwork* net = network();
+  const AdPresentation* shown = net ? net->presentation() : nullptr;
+  setActive(panel, shown != nullptr);
+  if (!shown) return;
+  const bool rewarded = shown->kind == FullscreenAdKind::Rewarded;
+  setText(adTitle, rewarded ? "Rewarded video" : "Advertisement");
+  setText(countdown, std::to_string(int(std::ceil(shown->secondsLeft))));
+  if (rewarded)
+    setText(rewardNote,
+            shown->rewardGranted ? "Reward granted" : "Watch to the end for the reward");
+  else
+    setText(rewardNote, "");
+  setActive(closeButton, true);
+  if (closeImage) closeImage->color = shown->closeAllowed ? closeOpenColor : closeLockedColor;
+  setText(closeLabel, shown->closeAllowed ? "X" : "...");
+}
+
+void AdOverlay::showBanner() {
+  SimulatedAdNetwork* net = network();
+  const BannerView* view = net ? net->drawnBanner() : nullptr;
+  setActive(banner, view != nullptr);
+  // The SDK's background has no alpha (the ad's own picture would cover it); with no picture
+  // to show, the strip is drawn in its colour, opaque.
+  if (view && bannerImage)
+    bannerImage->color = Color{view->background.r, view->background.g, view->background.b, 1};
+}
+
+void AdOverlay::Close() {
+  if (SimulatedAdNetwork* net = network()) net->close();
+}
+
+void AdOverlay::Click() {
+  if (SimulatedAdNetwork* net = network()) net->click();
+}
+
+}  // namespace arc
