@@ -23,6 +23,14 @@ RigidBody* ownerOfObject(const btCollisionObject* o) {
   return nullptr;
 }
 
+// Contacts use the mean of both sides' friction and bounciness.
+btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar meanBounciness(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
 int depthOf(const Node& n) {
   int d = 0;
   for (const Node* p = n.parent(); p; p = p->parent())
@@ -54,6 +62,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       bt_(std::make_unique<BulletParts>()),
       contacts_(std::make_unique<ContactTracker>(*this)) {
   order = -100;  // physics runs before the other systems of a step
+  gCalculateCombinedFrictionCallback = &meanFriction;
+  gCalculateCombinedRestitutionCallback = &meanBounciness;
   setGravity(Physics::gravity());
   softInfo().m_broadphase = &bt_->broadphase;
   softInfo().m_dispatcher = &bt_->dispatcher;
