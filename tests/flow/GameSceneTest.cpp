@@ -1,0 +1,110 @@
+// The real game scene: every designer reference is bound, and a scripted player taps start,
+// loses, retries and wins, leaving exactly the expected store and analytics lines.
+#include "tests/flow/FlowFixture.h"
+
+#include "game/player/PlayerController.h"
+#include "platform/core/Reflect.h"
+#include "platform/input/InputScript.h"
+
+namespace arc::test {
+namespace {
+
+class GameSceneTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    Assets::instance().setRoot(ARC_ASSET_DIR);
+    engine().buildScenes = {"scenes/game.json"};
+    engine().onInput = [this](Engine& e) { script.feed(e); };
+  }
+  // Taps a UI control by name on the next frame, then runs `after` seconds.
+  void tap(const std::string& control, float after) {
+    ScriptedEvent e;
+    e.frame = engine().time.frameCount + 1;
+    e.action = ScriptedEvent::Action::Tap;
+    e.control = control;
+    script.add(e);
+    seconds(after);
+  }
+  std::vector<std::string> analyticsText() {
+    std::vector<std::string> out;
+    for (auto& line : analyticsLines())
+      out.push_back(line.dump());
+    return out;
+  }
+  InputScript script;
+};
+
+TEST_F(GameSceneTest, EveryDesignerReferenceIsBound) {
+  launch();
+  for (const FieldInfo& f : listFields(sc())) {
+    if (f.type->kind == FieldKind::Ref) {
+      EXPECT_NE(f.type->getRef(f.value), nullptr) << f.name;
+    } else if (f.type->kind == FieldKind::List && f.type->element->kind == FieldKind::Ref) {
+      size_t n = f.type->size(f.value);
+      EXPECT_GT(n, 0u) << f.name;
+      for (size_t i = 0; i < n; ++i)
+        EXPECT_NE(f.type->element->getRef(f.type->at(f.value, i)), nullptr) << f.name << i;
+    }
+  }
+  EXPECT_EQ(sc().allLevels.size(), 8u);
+  EXPECT_EQ(sc().fills.size(), 12u);
+  EXPECT_NE(sc().PC.get(), nullptr);
+  EXPECT_EQ(sc().PC->maxBalloons, 5);
+}
+
+TEST_F(GameSceneTest, LossRetryAndWinLeaveExactlyTheExpectedRecord) {
+  launch();
+  seconds(2.5f);
+  tap("StartButton", 0.8f);
+  ASSERT_TRUE(SceneController::levelActive);
+
+  SceneController::progress = 30;
+  sc().EndLevelLoss();
+  seconds(2.2f);
+  EXPECT_TRUE(node("Loss")->activeSelf());
+  const nlohmann::json afterLoss = {
+      {"Level", 1}, {"UpgradeLevel", 0}, {"Gold", 0}, {"CurrentScene", 0}};
+  nlohmann::json stored(store().ints());
+  EXPECT_EQ(stored, afterLoss);
+
+  int loads = engine().loadsDone();
+  tap("RetryButton", 1.0f);
+  EXPECT_EQ(engine().loadsDone(), loads + 1);
+  EXPECT_EQ(SceneController::level, 1);
+  seconds(1.5f);
+  tap("StartButton", 0.8f);
+  ASSERT_TRUE(SceneController::levelActive);
+  SceneController::kills = 5;
+  SceneController::progress = 100;
+  sc().EndLevelVictory();
+
+  const nlohmann::json afterWin = {{"Level", 2},        {"UpgradeLevel", 0}, {"Gold", 10},
+                                   {"CurrentScene", 0}, {"prevLvl", 0},      {"prevLvl1", 0},
+                                   {"prevLvl2", 0}};
+  stored = store().ints();
+  EXPECT_EQ(stored, afterWin);
+
+  auto lines = analyticsText();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], R"({"event":"level_start","params":{"level":1}})");
+  EXPECT_EQ(
+      lines[1],
+      R"({"event":"level_finish","params":{"level":1,"result":"lose","time":1,"progress":30}})");
+  EXPECT_EQ(lines[2], R"({"event":"level_start","params":{"level":1}})");
+  EXPECT_EQ(
+      lines[3],
+      R"({"event":"level_finish","params":{"level":1,"result":"win","time":1,"progress":100}})");
+
+  // The stored record is read back from disk by the next launch.
+  newEngine();
+  engine().buildScenes = {"scenes/game.json"};
+  launch();
+  EXPECT_EQ(SceneController::level, 2);
+  EXPECT_EQ(SceneController::gold, 10);
+  EXPECT_EQ(text("CoinsText"), "10");
+  EXPECT_EQ(text("LevelText"), "2");
+}
+
+}  // namespace
+}  // namespace arc::test
