@@ -1,0 +1,39 @@
+// The first level is walked and won by tapping start and nothing else.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "RunProcess.h"
+
+namespace arc {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(PathLevelOne, TappingStartWalksTheFirstLevelToAWin) {
+  const fs::path dir = fs::temp_directory_path() / "arc-path-level-one";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path script = dir / "tap.json";
+  std::ofstream(script)
+      << R"({"events": [{"frame": 200, "action": "tap", "control": "StartButton"}]})";
+  const fs::path report = dir / "report.json";
+  auto r = test::runArcblade("--headless --frames 1500 --fixed-dt 0.0166667 --seed 5 --save-dir " +
+                             (dir / "save").string() + " --input " + script.string() +
+                             " --report " + report.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(report);
+  const nlohmann::json j = nlohmann::json::parse(in);
+  ASSERT_EQ(j["levelResults"].size(), 1u) << j.dump(2);
+  const auto& result = j["levelResults"][0];
+  EXPECT_EQ(result["level"], 1);
+  EXPECT_EQ(result["result"], "win");
+  EXPECT_EQ(result["progress"], 100);
+  // 47 m of path at 5 m/s: about ten seconds of walking
+  EXPECT_GE(result["time"].get<int>(), 9);
+  EXPECT_LE(result["time"].get<int>(), 12);
+}
+
+}  // namespace
+}  // namespace arc
