@@ -18,11 +18,13 @@ nlohmann::json readJson(const fs::path& p) {
   return j;
 }
 
-std::vector<std::string> readLines(const fs::path& p) {
+// The level events of the analytics file, as written (ad events, when the scene has an ad
+// controller, interleave with them and are left to the ad tests).
+std::vector<std::string> levelEventLines(const fs::path& p) {
   std::vector<std::string> out;
   std::ifstream in(p);
   for (std::string line; std::getline(in, line);)
-    if (!line.empty()) out.push_back(line);
+    if (line.rfind(R"({"event":"level_)", 0) == 0) out.push_back(line);
   return out;
 }
 
@@ -53,7 +55,7 @@ TEST(FlowHeadless, FirstLaunchWinNextLevelAndRelaunch) {
   EXPECT_EQ(readJson(save / "store.json")["data"], expectedStore);
 
   const int seconds = result["time"];
-  auto lines = readLines(save / "analytics.jsonl");
+  auto lines = levelEventLines(save / "analytics.jsonl");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], R"({"event":"level_start","params":{"level":1}})");
   EXPECT_EQ(lines[1], R"({"event":"level_finish","params":{"level":1,"result":"win","time":)" +
@@ -67,7 +69,7 @@ TEST(FlowHeadless, FirstLaunchWinNextLevelAndRelaunch) {
   EXPECT_EQ(second["sceneController"]["level"], 2);
   EXPECT_EQ(second["levelResults"].size(), 0u);
   EXPECT_EQ(readJson(save / "store.json")["data"], expectedStore);
-  EXPECT_EQ(readLines(save / "analytics.jsonl").size(), 2u);
+  EXPECT_EQ(levelEventLines(save / "analytics.jsonl").size(), 2u);
 }
 
 }  // namespace
