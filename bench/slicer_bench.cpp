@@ -50,6 +50,20 @@ void BM_CutBothHalves(benchmark::State& state) {
 }
 BENCHMARK(BM_CutBothHalves)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Reference: copying the same mesh once (what any cut must at least write).
+void BM_CopyMeshReference(benchmark::State& state) {
+  Mesh mesh = sphereOf(int(state.range(0)));
+  Mesh copy;
+  for (auto _ : state) {
+    copy = mesh;
+    benchmark::DoNotOptimize(copy.indices.data());
+  }
+  state.counters["tri_per_ms"] =
+      benchmark::Counter(double(mesh.triangleCount()) * double(state.iterations()) / 1000.0,
+                         benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CopyMeshReference)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // A torus cut flat through its middle: an outline and a hole on every cut.
 void BM_CutTorusWithHole(benchmark::State& state) {
   Mesh mesh = primitives::torus(0.5f, 0.2f, 320, 160);

@@ -14,6 +14,7 @@ void CapBuilder::begin(const Vec3& normal, float weldTolerance) {
   Vec3 helper = std::fabs(normal.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
   u_ = glm::normalize(glm::cross(helper, normal));
   v_ = glm::cross(normal, u_);
+  tolerance_ = weldTolerance;
   welder_.begin(weldTolerance);
   segments_.clear();
   planeEdges_.clear();
@@ -167,7 +168,7 @@ void CapBuilder::triangulateOutline(uint32_t outline, CapStats& stats) {
     oriented_.assign(loopPoints_.begin() + l.first, loopPoints_.begin() + l.first + l.count);
     if ((l.area > 0) != ccw) std::reverse(oriented_.begin(), oriented_.end());
   };
-  clipper_.begin(welder_.points());
+  clipper_.begin(welder_.points(), tolerance_);
   orient(loops_[outline], true);
   clipper_.setOutline(oriented_.data(), uint32_t(oriented_.size()));
   for (const Loop& h : loops_) {

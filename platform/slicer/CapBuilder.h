@@ -67,6 +67,7 @@ class CapBuilder {
   std::vector<uint32_t> order_;
   std::vector<uint32_t> triangles_;
   Vec2 uvMin_{0}, uvScale_{1};
+  float tolerance_ = 0;
 };
 
 }  // namespace arc

@@ -24,8 +24,9 @@ bool insideEither(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c) {
 
 }  // namespace
 
-void EarClipper::begin(const std::vector<Vec2>& points) {
+void EarClipper::begin(const std::vector<Vec2>& points, float flatDistance) {
   points_ = &points;
+  flatDistance_ = flatDistance;
   verts_.clear();
   holes_.clear();
   blockers_.clear();
@@ -146,6 +147,15 @@ void EarClipper::joinHole(uint32_t start, uint32_t h) {
   splice(bridge, h);
 }
 
+bool EarClipper::isFlat(uint32_t v) const {
+  const Vertex& b = verts_[v];
+  Vec2 e1 = b.p - verts_[b.prev].p, e2 = verts_[b.next].p - b.p;
+  // Distance from the chord (or a tiny angle, for points on a long straight run).
+  float chord = glm::length(verts_[b.next].p - verts_[b.prev].p);
+  float area = std::fabs(cornerArea(v));
+  return area <= flatDistance_ * chord || area <= 1e-6f * (glm::dot(e1, e1) + glm::dot(e2, e2));
+}
+
 bool EarClipper::isEar(uint32_t v) const {
   const Vertex& b = verts_[v];
   if (cornerArea(v) <= 0) return false;
@@ -186,6 +196,26 @@ uint32_t EarClipper::triangulate(std::vector<uint32_t>& out) {
   uint32_t count = 0;
   uint32_t v = outline_;
   do {
+    ++count;
+    v = verts_[v].next;
+  } while (v != outline_);
+  // Straight corners (cut points along one face are collinear) first, as zero-area triangles:
+  // float noise would otherwise make half of them reflex and slow every ear test.
+  for (uint32_t steps = 0, limit = 2 * count; count > 3 && steps < limit; ++steps) {
+    uint32_t next = verts_[v].next;
+    if (isFlat(v)) {
+      uint32_t prev = verts_[v].prev;
+      clip(v, out);
+      --count;
+      if (v == outline_) outline_ = next;
+      next = prev;
+    }
+    v = next;
+  }
+  count = 0;
+  blockers_.clear();
+  v = outline_;
+  do {
     verts_[v].reflex = cornerArea(v) <= 0;
     if (verts_[v].reflex) blockers_.push_back(v);
     ++count;
@@ -202,10 +232,7 @@ uint32_t EarClipper::triangulate(std::vector<uint32_t>& out) {
     if (stage == 0) {
       take = isEar(v);
     } else if (stage == 1) {
-      const Vertex& b = verts_[v];
-      Vec2 e1 = b.p - verts_[b.prev].p, e2 = verts_[b.next].p - b.p;
-      float scale = glm::dot(e1, e1) + glm::dot(e2, e2);
-      take = std::fabs(cornerArea(v)) <= 1e-6f * scale;
+      take = isFlat(v);
     } else {
       take = stage == 3 || cornerArea(v) > 0;
     }

@@ -11,8 +11,9 @@ namespace arc {
 
 class EarClipper {
  public:
-  // Starts a new polygon over the point table `points` (indices below refer to it).
-  void begin(const std::vector<Vec2>& points);
+  // Starts a new polygon over the point table `points` (indices below refer to it). Corners
+  // closer than `flatDistance` to the line through their neighbours count as straight.
+  void begin(const std::vector<Vec2>& points, float flatDistance);
   // The outline counter-clockwise, holes clockwise (callers orient them).
   void setOutline(const uint32_t* ids, uint32_t count);
   void addHole(const uint32_t* ids, uint32_t count);
@@ -37,6 +38,7 @@ class EarClipper {
   uint32_t findBridge(uint32_t outlineStart, uint32_t holeVertex) const;
   uint32_t splice(uint32_t a, uint32_t b);
   float cornerArea(uint32_t v) const;
+  bool isFlat(uint32_t v) const;
   bool isEar(uint32_t v) const;
   void clip(uint32_t v, std::vector<uint32_t>& out);
 
@@ -45,6 +47,7 @@ class EarClipper {
   std::vector<Hole> holes_;
   std::vector<uint32_t> blockers_;
   uint32_t outline_ = UINT32_MAX;
+  float flatDistance_ = 0;
 };
 
 }  // namespace arc

@@ -71,19 +71,26 @@ void reserveLike(std::vector<T>& v, size_t n, bool wanted) {
 
 }  // namespace
 
+// Sizes are checked here; positions while classifying; indices while splitting, so that the
+// mesh is read as few times as possible.
 bool MeshSlicer::checkInput(const Mesh& mesh, const Plane& plane, SliceReport& report) {
-  report.error = mesh.validate();
+  size_t n = mesh.positions.size();
+  if (mesh.normals.size() != n)
+    report.error = "normals do not match positions";
+  else if (!mesh.uvs.empty() && mesh.uvs.size() != n)
+    report.error = "uvs do not match positions";
+  else if (!mesh.colors.empty() && mesh.colors.size() != n)
+    report.error = "colors do not match positions";
+  else if (!mesh.weights.empty() && mesh.weights.size() != n)
+    report.error = "bone weights do not match positions";
+  else if (mesh.indices.size() % 3 != 0)
+    report.error = "index count is not a multiple of 3";
+  for (const SubMesh& sub : mesh.submeshes)
+    if (report.error.empty() && uint64_t(sub.first) + sub.count > mesh.indices.size())
+      report.error = "submesh out of range";
   float len = glm::length(plane.normal);
   if (report.error.empty() && !(std::isfinite(len) && len > 0 && std::isfinite(plane.d)))
     report.error = "cutting plane has no direction (zero or non-finite normal)";
-  if (report.error.empty())
-    for (size_t i = 0; i < mesh.positions.size(); ++i) {
-      const Vec3& p = mesh.positions[i];
-      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-        report.error = "vertex " + std::to_string(i) + " has a non-finite position";
-        break;
-      }
-    }
   if (!report.error.empty()) {
     report.outcome = SliceReport::Outcome::Invalid;
     return false;
@@ -92,22 +99,50 @@ bool MeshSlicer::checkInput(const Mesh& mesh, const Plane& plane, SliceReport& r
   return true;
 }
 
-void MeshSlicer::classify(const Mesh& mesh, SliceReport& report) {
+bool MeshSlicer::indicesInRange(const Mesh& mesh, SliceReport& report) {
+  uint32_t n = uint32_t(mesh.positions.size()), worst = 0;
+  for (uint32_t i : mesh.indices)
+    worst = std::max(worst, i);
+  if (mesh.indices.empty() || worst < n) return true;
+  report.error = "index out of range";
+  report.outcome = SliceReport::Outcome::Invalid;
+  return false;
+}
+
+bool MeshSlicer::classify(const Mesh& mesh, SliceReport& report) {
   size_t n = mesh.positions.size();
-  Bounds b = mesh.bounds();
-  tolerance_ = glm::length(b.size()) * kRelativeTolerance;
+  const Vec3* p = mesh.positions.data();
   dist_.resize(n);
   side_.resize(n);
-  negCount_ = posCount_ = 0;
+  Vec3 lo = n ? p[0] : Vec3(0), hi = lo;
   for (size_t i = 0; i < n; ++i) {
-    float d = glm::dot(plane_.normal, mesh.positions[i]) - plane_.d;
-    int8_t s = d < -tolerance_ ? int8_t(-1) : (d > tolerance_ ? int8_t(1) : int8_t(0));
+    lo = glm::min(lo, p[i]);
+    hi = glm::max(hi, p[i]);
+    dist_[i] = glm::dot(plane_.normal, p[i]) - plane_.d;
+  }
+  bool finite = true;
+  for (size_t i = 0; i < n; ++i)
+    finite &= std::fabs(dist_[i]) <= 3.4e38f;  // false for NaN
+  if (!finite)
+    for (size_t i = 0; i < n; ++i)
+      if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y) || !std::isfinite(p[i].z)) {
+        report.error = "vertex " + std::to_string(i) + " has a non-finite position";
+        report.outcome = SliceReport::Outcome::Invalid;
+        return false;
+      }
+  tolerance_ = glm::length(hi - lo) * kRelativeTolerance;
+  negCount_ = posCount_ = 0;
+  const float tol = tolerance_;
+  for (size_t i = 0; i < n; ++i) {
+    float d = dist_[i];
+    int8_t s = int8_t(d > tol) - int8_t(d < -tol);
     dist_[i] = s == 0 ? 0.0f : d;  // snapped onto the plane
     side_[i] = s;
     negCount_ += s < 0;
     posCount_ += s > 0;
   }
   report.side = posCount_ > 0 ? 1 : (negCount_ > 0 ? -1 : 0);
+  return true;
 }
 
 void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive) {
@@ -126,17 +161,38 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
   negMap_.resize(n);
   posMap_.resize(n);
   weld_.assign(n, kNone);
-  // Vertices off the plane belong to one piece: copy them in order now. Vertices on the plane
-  // are copied into a piece when one of its triangles uses them.
+  // Vertices off the plane belong to one piece: copy them in order now, into arrays sized
+  // once. Vertices on the plane are appended to a piece when one of its triangles uses them.
+  struct Out {
+    Vec3 *p, *n;
+    Vec2* uv;
+    Color* c;
+    BoneWeights* w;
+  };
+  auto open = [&](Mesh& piece, uint32_t count) {
+    piece.positions.resize(count);
+    piece.normals.resize(count);
+    if (!mesh.uvs.empty()) piece.uvs.resize(count);
+    if (!mesh.colors.empty()) piece.colors.resize(count);
+    if (mesh.skinned()) piece.weights.resize(count);
+    return Out{piece.positions.data(), piece.normals.data(), piece.uvs.data(), piece.colors.data(),
+               piece.weights.data()};
+  };
+  Out outs[2] = {open(negative, negCount_), open(positive, posCount_)};
+  uint32_t next[2] = {0, 0};
+  const bool uv = !mesh.uvs.empty(), color = !mesh.colors.empty(), skin = mesh.skinned();
   for (uint32_t v = 0; v < n; ++v) {
     negMap_[v] = posMap_[v] = kNone;
-    if (side_[v] < 0) {
-      negMap_[v] = uint32_t(negative.positions.size());
-      copyVertex(mesh, v, negative);
-    } else if (side_[v] > 0) {
-      posMap_[v] = uint32_t(positive.positions.size());
-      copyVertex(mesh, v, positive);
-    }
+    int s = side_[v];
+    if (s == 0) continue;
+    int k = s > 0;
+    uint32_t at = next[k]++;
+    (k ? posMap_ : negMap_)[v] = at;
+    outs[k].p[at] = mesh.positions[v];
+    outs[k].n[at] = mesh.normals[v];
+    if (uv) outs[k].uv[at] = mesh.uvs[v];
+    if (color) outs[k].c[at] = mesh.colors[v];
+    if (skin) outs[k].w[at] = mesh.weights[v];
   }
   if (++edgeStamp_ == 0) {
     for (EdgeSlot& e : edges_)
@@ -149,16 +205,14 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
   weldNeg_.clear();
 }
 
-uint32_t MeshSlicer::mapped(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
-  if (map[v] == kNone) {
-    map[v] = uint32_t(piece.positions.size());
-    copyVertex(*in_, v, piece);
-    if (side_[v] == 0) {
-      // Points on the plane take their welded position, so that body and cap meet exactly.
-      uint32_t w = weldOf(v);
-      piece.positions.back() = weldPos_[w];
-      if (&piece == neg_ && weldNeg_[w] == kNone) weldNeg_[w] = map[v];
-    }
+uint32_t MeshSlicer::mapSlow(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
+  map[v] = uint32_t(piece.positions.size());
+  copyVertex(*in_, v, piece);
+  if (side_[v] == 0) {
+    // Points on the plane take their welded position, so that body and cap meet exactly.
+    uint32_t w = weldOf(v);
+    piece.positions.back() = weldPos_[w];
+    if (&piece == neg_ && weldNeg_[w] == kNone) weldNeg_[w] = map[v];
   }
   return map[v];
 }
@@ -277,17 +331,33 @@ void MeshSlicer::splitCrossing(const uint32_t* tri) {
   emitFan(*pos_, posPoly, np, false);
 }
 
-void MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& report) {
+bool MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& report) {
   const std::vector<uint32_t>& idx = in_->indices;
   const std::vector<Vec3>& p = in_->positions;
+  const uint32_t n = uint32_t(p.size());
+  const int8_t* side = side_.data();
   for (uint32_t t = first; t + 3 <= first + count; t += 3) {
     const uint32_t* tri = &idx[t];
     uint32_t a = tri[0], b = tri[1], c = tri[2];
+    if (a >= n || b >= n || c >= n) {
+      report.error = "index out of range";
+      report.outcome = SliceReport::Outcome::Invalid;
+      return false;
+    }
     if (a == b || b == c || a == c) {
       ++report.degenerateTriangles;
       continue;
     }
-    int sa = side_[a], sb = side_[b], sc = side_[c];
+    int sa = side[a], sb = side[b], sc = side[c];
+    // Most triangles lie wholly off the plane on one side: their corners are mapped already.
+    if (sa == sb && sb == sc && sa != 0) {
+      Mesh& piece = sa < 0 ? *neg_ : *pos_;
+      const uint32_t* map = sa < 0 ? negMap_.data() : posMap_.data();
+      piece.indices.push_back(map[a]);
+      piece.indices.push_back(map[b]);
+      piece.indices.push_back(map[c]);
+      continue;
+    }
     int lo = std::min({sa, sb, sc}), hi = std::max({sa, sb, sc});
     if (lo >= 0 && hi > 0) {
       addWhole(*pos_, posMap_, a, b, c);
@@ -308,6 +378,7 @@ void MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& rep
       splitCrossing(tri);
     }
   }
+  return true;
 }
 
 void MeshSlicer::addCaps(SliceReport& report) {
@@ -363,9 +434,11 @@ SliceReport MeshSlicer::cut(const Mesh& mesh, const Plane& plane, Mesh& negative
   SliceReport report;
   negative.clear();
   positive.clear();
-  if (!checkInput(mesh, plane, report)) return report;
-  classify(mesh, report);
-  if (negCount_ == 0 || posCount_ == 0) return report;
+  if (!checkInput(mesh, plane, report) || !classify(mesh, report)) return report;
+  if (negCount_ == 0 || posCount_ == 0) {
+    indicesInRange(mesh, report);
+    return report;
+  }
 
   in_ = &mesh;
   neg_ = &negative;
@@ -378,7 +451,11 @@ SliceReport MeshSlicer::cut(const Mesh& mesh, const Plane& plane, Mesh& negative
         mesh.submeshes.empty() ? SubMesh{0, uint32_t(mesh.indices.size())} : mesh.submeshes[s];
     uint32_t negFirst = uint32_t(negative.indices.size());
     uint32_t posFirst = uint32_t(positive.indices.size());
-    splitTriangles(range.first, range.count, report);
+    if (!splitTriangles(range.first, range.count, report)) {
+      negative.clear();
+      positive.clear();
+      return report;
+    }
     negative.submeshes.push_back({negFirst, uint32_t(negative.indices.size()) - negFirst});
     positive.submeshes.push_back({posFirst, uint32_t(positive.indices.size()) - posFirst});
   }

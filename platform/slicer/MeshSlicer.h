@@ -55,13 +55,17 @@ class MeshSlicer {
   };
 
   bool checkInput(const Mesh& mesh, const Plane& plane, SliceReport& report);
-  void classify(const Mesh& mesh, SliceReport& report);
+  bool classify(const Mesh& mesh, SliceReport& report);
+  bool indicesInRange(const Mesh& mesh, SliceReport& report);
   void prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive);
-  void splitTriangles(uint32_t first, uint32_t count, SliceReport& report);
+  bool splitTriangles(uint32_t first, uint32_t count, SliceReport& report);
   void addWhole(Mesh& piece, std::vector<uint32_t>& map, uint32_t a, uint32_t b, uint32_t c);
   void splitCrossing(const uint32_t* tri);
   void emitFan(Mesh& piece, const Corner* poly, int n, bool recordSegment);
-  uint32_t mapped(Mesh& piece, std::vector<uint32_t>& map, uint32_t v);
+  uint32_t mapped(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
+    return map[v] != UINT32_MAX ? map[v] : mapSlow(piece, map, v);
+  }
+  uint32_t mapSlow(Mesh& piece, std::vector<uint32_t>& map, uint32_t v);
   uint32_t weldOf(uint32_t v);
   uint32_t weldPoint(const Vec3& p);
   const CutVertex& cutEdge(uint32_t a, uint32_t b);

@@ -46,7 +46,8 @@ void expectGoodCut(const Mesh& mesh, const Plane& plane, const Mesh& neg, const 
       const Vec3& a = piece->positions[piece->indices[i]];
       const Vec3& b = piece->positions[piece->indices[i + 1]];
       const Vec3& c = piece->positions[piece->indices[i + 2]];
-      EXPECT_GE(glm::dot(glm::cross(b - a, c - a), outward), -1e-7f);
+      // Straight corners are cut as zero-area triangles whose sign is rounding noise.
+      EXPECT_GE(glm::dot(glm::cross(b - a, c - a), outward), -1e-6f);
       EXPECT_LT(glm::length(piece->normals[piece->indices[i]] - outward), 1e-6f);
     }
   }
