@@ -154,7 +154,9 @@ TEST_F(FlowTest, SetBalloonFillShowsTheSpentIconsAsFaded) {
     for (size_t i = 0; i < c.shown.size(); ++i) {
       Node* icon = node("Fill" + std::to_string(i));
       EXPECT_EQ(icon->activeSelf(), c.shown[i]) << c.current << "/" << c.max << " icon " << i;
-      if (c.shown[i]) EXPECT_GE(icon->getComponent<UIGroup>()->alpha, 0.99f);
+      if (c.shown[i]) {
+        EXPECT_GE(icon->getComponent<UIGroup>()->alpha, 0.99f);
+      }
     }
   }
 }
