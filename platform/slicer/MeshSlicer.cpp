@@ -160,40 +160,55 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
   }
   negMap_.resize(n);
   posMap_.resize(n);
-  weld_.assign(n, kNone);
-  // Vertices off the plane belong to one piece: copy them in order now, into arrays sized
-  // once. Vertices on the plane are appended to a piece when one of its triangles uses them.
-  struct Out {
-    Vec3 *p, *n;
-    Vec2* uv;
-    Color* c;
-    BoneWeights* w;
-  };
-  auto open = [&](Mesh& piece, uint32_t count) {
-    piece.positions.resize(count);
-    piece.normals.resize(count);
-    if (!mesh.uvs.empty()) piece.uvs.resize(count);
-    if (!mesh.colors.empty()) piece.colors.resize(count);
-    if (mesh.skinned()) piece.weights.resize(count);
-    return Out{piece.positions.data(), piece.normals.data(), piece.uvs.data(), piece.colors.data(),
-               piece.weights.data()};
-  };
-  Out outs[2] = {open(negative, negCount_), open(positive, posCount_)};
+  weld_.resize(n);
+  map_.resize(n);
+  // Vertices off the plane belong to one piece: they are copied in order now, into arrays
+  // sized once, one attribute at a time. Vertices on the plane are appended to a piece when
+  // one of its triangles uses them (their entries in negMap_, posMap_ and weld_ start empty).
   uint32_t next[2] = {0, 0};
-  const bool uv = !mesh.uvs.empty(), color = !mesh.colors.empty(), skin = mesh.skinned();
+  const int8_t* side = side_.data();
+  uint32_t* map = map_.data();
   for (uint32_t v = 0; v < n; ++v) {
-    negMap_[v] = posMap_[v] = kNone;
-    int s = side_[v];
-    if (s == 0) continue;
-    int k = s > 0;
-    uint32_t at = next[k]++;
-    (k ? posMap_ : negMap_)[v] = at;
-    outs[k].p[at] = mesh.positions[v];
-    outs[k].n[at] = mesh.normals[v];
-    if (uv) outs[k].uv[at] = mesh.uvs[v];
-    if (color) outs[k].c[at] = mesh.colors[v];
-    if (skin) outs[k].w[at] = mesh.weights[v];
+    int s = side[v];
+    if (s == 0) {
+      negMap_[v] = posMap_[v] = weld_[v] = kNone;
+      continue;
+    }
+    map[v] = next[s > 0]++;
   }
+  auto scatter = [&](auto& (*field)(Mesh&), const auto& source) {
+    if (source.empty()) return;
+    auto& negOut = field(negative);
+    auto& posOut = field(positive);
+    negOut.resize(negCount_);
+    posOut.resize(posCount_);
+    decltype(negOut.data()) dst[2] = {negOut.data(), posOut.data()};
+    for (uint32_t v = 0; v < n; ++v)
+      if (side[v] != 0) dst[side[v] > 0][map[v]] = source[v];
+  };
+  scatter(
+      +[](Mesh& m) -> std::vector<Vec3>& { return m.positions; }, mesh.positions);
+  scatter(
+      +[](Mesh& m) -> std::vector<Vec3>& { return m.normals; }, mesh.normals);
+  scatter(
+      +[](Mesh& m) -> std::vector<Vec2>& { return m.uvs; }, mesh.uvs);
+  scatter(
+      +[](Mesh& m) -> std::vector<Color>& { return m.colors; }, mesh.colors);
+  scatter(
+      +[](Mesh& m) -> std::vector<BoneWeights>& { return m.weights; }, mesh.weights);
+  // Body triangles are written through raw cursors into scratch buffers (a split triangle
+  // gives at most two per side) and moved into the pieces at the end.
+  size_t listed = mesh.indices.size();
+  if (!mesh.submeshes.empty()) {
+    listed = 0;
+    for (const SubMesh& sub : mesh.submeshes)
+      listed += sub.count;
+  }
+  size_t bound = listed * 2 + 6;
+  if (negIndices_.size() < bound) negIndices_.resize(bound);
+  if (posIndices_.size() < bound) posIndices_.resize(bound);
+  negOut_ = negIndices_.data();
+  posOut_ = posIndices_.data();
   if (++edgeStamp_ == 0) {
     for (EdgeSlot& e : edges_)
       e.stamp = 0;
@@ -206,6 +221,7 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
 }
 
 uint32_t MeshSlicer::mapSlow(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
+  if (side_[v] != 0) return map_[v];
   map[v] = uint32_t(piece.positions.size());
   copyVertex(*in_, v, piece);
   if (side_[v] == 0) {
@@ -286,16 +302,20 @@ const MeshSlicer::CutVertex& MeshSlicer::cutEdge(uint32_t a, uint32_t b) {
 
 void MeshSlicer::addWhole(Mesh& piece, std::vector<uint32_t>& map, uint32_t a, uint32_t b,
                           uint32_t c) {
-  piece.indices.push_back(mapped(piece, map, a));
-  piece.indices.push_back(mapped(piece, map, b));
-  piece.indices.push_back(mapped(piece, map, c));
+  uint32_t*& out = &piece == neg_ ? negOut_ : posOut_;
+  out[0] = mapped(piece, map, a);
+  out[1] = mapped(piece, map, b);
+  out[2] = mapped(piece, map, c);
+  out += 3;
 }
 
 void MeshSlicer::emitFan(Mesh& piece, const Corner* poly, int n, bool recordSegment) {
+  uint32_t*& out = &piece == neg_ ? negOut_ : posOut_;
   for (int k = 1; k + 1 < n; ++k) {
-    piece.indices.push_back(poly[0].index);
-    piece.indices.push_back(poly[k].index);
-    piece.indices.push_back(poly[k + 1].index);
+    out[0] = poly[0].index;
+    out[1] = poly[k].index;
+    out[2] = poly[k + 1].index;
+    out += 3;
   }
   if (!recordSegment) return;
   for (int k = 0; k < n; ++k) {
@@ -351,11 +371,11 @@ bool MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& rep
     int sa = side[a], sb = side[b], sc = side[c];
     // Most triangles lie wholly off the plane on one side: their corners are mapped already.
     if (sa == sb && sb == sc && sa != 0) {
-      Mesh& piece = sa < 0 ? *neg_ : *pos_;
-      const uint32_t* map = sa < 0 ? negMap_.data() : posMap_.data();
-      piece.indices.push_back(map[a]);
-      piece.indices.push_back(map[b]);
-      piece.indices.push_back(map[c]);
+      uint32_t*& out = sa < 0 ? negOut_ : posOut_;
+      out[0] = map_[a];
+      out[1] = map_[b];
+      out[2] = map_[c];
+      out += 3;
       continue;
     }
     int lo = std::min({sa, sb, sc}), hi = std::max({sa, sb, sc});
@@ -449,16 +469,18 @@ SliceReport MeshSlicer::cut(const Mesh& mesh, const Plane& plane, Mesh& negative
   for (uint32_t s = 0; s < slots; ++s) {
     SubMesh range =
         mesh.submeshes.empty() ? SubMesh{0, uint32_t(mesh.indices.size())} : mesh.submeshes[s];
-    uint32_t negFirst = uint32_t(negative.indices.size());
-    uint32_t posFirst = uint32_t(positive.indices.size());
+    uint32_t negFirst = uint32_t(negOut_ - negIndices_.data());
+    uint32_t posFirst = uint32_t(posOut_ - posIndices_.data());
     if (!splitTriangles(range.first, range.count, report)) {
       negative.clear();
       positive.clear();
       return report;
     }
-    negative.submeshes.push_back({negFirst, uint32_t(negative.indices.size()) - negFirst});
-    positive.submeshes.push_back({posFirst, uint32_t(positive.indices.size()) - posFirst});
+    negative.submeshes.push_back({negFirst, uint32_t(negOut_ - negIndices_.data()) - negFirst});
+    positive.submeshes.push_back({posFirst, uint32_t(posOut_ - posIndices_.data()) - posFirst});
   }
+  negative.indices.assign(negIndices_.data(), negOut_);
+  positive.indices.assign(posIndices_.data(), posOut_);
   bool bothSides = !negative.indices.empty() && !positive.indices.empty();
   if (!bothSides) {
     report.side = negative.indices.empty() ? 1 : -1;

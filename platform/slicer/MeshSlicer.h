@@ -63,7 +63,7 @@ class MeshSlicer {
   void splitCrossing(const uint32_t* tri);
   void emitFan(Mesh& piece, const Corner* poly, int n, bool recordSegment);
   uint32_t mapped(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
-    return map[v] != UINT32_MAX ? map[v] : mapSlow(piece, map, v);
+    return side_[v] != 0 ? map_[v] : (map[v] != UINT32_MAX ? map[v] : mapSlow(piece, map, v));
   }
   uint32_t mapSlow(Mesh& piece, std::vector<uint32_t>& map, uint32_t v);
   uint32_t weldOf(uint32_t v);
@@ -81,7 +81,11 @@ class MeshSlicer {
 
   std::vector<float> dist_;
   std::vector<int8_t> side_;
-  std::vector<uint32_t> negMap_, posMap_, weld_;
+  std::vector<uint32_t> map_;                     // off-plane vertex -> its index in its piece
+  std::vector<uint32_t> negMap_, posMap_, weld_;  // on-plane vertex -> index in each piece, weld
+  std::vector<uint32_t> negIndices_, posIndices_;
+  uint32_t* negOut_ = nullptr;
+  uint32_t* posOut_ = nullptr;
   std::vector<EdgeSlot> edges_;
   uint32_t edgeStamp_ = 0, edgeCount_ = 0;
   std::vector<Vec3> weldPos_;      // welded cap point -> its position
