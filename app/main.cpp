@@ -5,11 +5,18 @@
 #include "app/Runner.h"
 #include "platform/core/Log.h"
 #include "platform/render/Window.h"
+#include "platform/slicer/SliceTool.h"
 
 int main(int argc, char** argv) {
   arc::app::Options options;
   if (auto code = arc::app::parseOptions(argc, argv, options)) return *code;
 
+  if (!options.sliceMesh.empty()) {
+    const auto& p = options.slicePlane;
+    // The tool's "missed" (2) is a result, not a bad argument; its errors (1) are.
+    int code = arc::runSliceTool(options.sliceMesh, {p[0], p[1], p[2]}, p[3], options.sliceOut);
+    return code == 1 ? 2 : 0;
+  }
   // The SDK stand-ins outlive the engine, so the scene's last hooks may still reach them.
   std::unique_ptr<arc::LocalSdk> sdk;
   arc::Engine engine;

@@ -64,5 +64,24 @@ TEST(Cli, HeadlessRunWritesAReport) {
   EXPECT_TRUE(fs::exists(dir / "arcblade.log"));
 }
 
+TEST(Cli, SliceCutsAnObjIntoTwoFilesAndAMissWritesNothing) {
+  fs::path out = fs::temp_directory_path() / "arc-cli-slice";
+  fs::remove_all(out);
+  fs::create_directories(out);
+  auto cut =
+      test::runArcblade("--slice " + data("cube.obj") + " --plane 0 1 0 0.1 --out " + out.string());
+  ASSERT_EQ(cut.code, 0) << cut.output;
+  EXPECT_TRUE(fs::exists(out / "cube_negative.obj"));
+  EXPECT_TRUE(fs::exists(out / "cube_positive.obj"));
+  fs::remove_all(out);
+  fs::create_directories(out);
+  auto miss =
+      test::runArcblade("--slice " + data("cube.obj") + " --plane 0 1 0 5 --out " + out.string());
+  EXPECT_EQ(miss.code, 0);
+  EXPECT_TRUE(fs::is_empty(out));
+  auto noPlane = test::runArcblade("--slice " + data("cube.obj") + " --out " + out.string());
+  EXPECT_EQ(noPlane.code, 2);
+}
+
 }  // namespace
 }  // namespace arc
