@@ -3,6 +3,8 @@
 #include "tests/ads/AdsFixture.h"
 
 #include "game/ads/AdOverlay.h"
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/Screenshot.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 
@@ -91,6 +93,37 @@ TEST_F(AdOverlayTest, BannerStripFollowsTheBannerInItsColour) {
   am().HideBanner();
   frames(1);
   EXPECT_FALSE(node("Banner")->activeSelf());
+}
+
+// The panel and the strip drawn through GL (offscreen Mesa without a display).
+TEST_F(AdOverlayTest, PanelAndStripAreDrawnOverTheScene) {
+  if (!GraphicsContext::available()) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+  auto pixel = [](const Image& img, Vec2 screen) {
+    const uint8_t* p = img.pixel(int(screen.x), img.height - 1 - int(screen.y));
+    return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+  };
+  auto near = [](Color a, Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.05f;
+  };
+  settings.adNetwork.consentApplies = false;  // no consent panel dimming the screen
+  launch();
+  seconds(1);
+  Image shot;
+  std::string error;
+  ASSERT_TRUE(renderToImage(engine().scene(), 1080, 1920, shot, error)) << error;
+  savePng(::testing::TempDir() + "ads_banner.png", shot, error);
+  const Color green{0.3176471f, 0.7411765f, 0.5254902f, 1};
+  EXPECT_TRUE(near(pixel(shot, {20, 20}), green));
+  EXPECT_FALSE(near(pixel(shot, {20, 400}), green));
+
+  am().ShowInterstitial();
+  frames(2);
+  ASSERT_TRUE(renderToImage(engine().scene(), 1080, 1920, shot, error)) << error;
+  savePng(::testing::TempDir() + "ads_panel.png", shot, error);
+  const Color creative = node("Creative")->getComponent<UIImage>()->color;
+  EXPECT_TRUE(near(pixel(shot, {190, 960 + 400}), creative));
+  EXPECT_TRUE(near(pixel(shot, kCloseControl + Vec2{0, 50}),
+                   engine().scene().findFirst<AdOverlay>()->closeLockedColor));
 }
 
 }  // namespace
