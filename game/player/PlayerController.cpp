@@ -83,6 +83,10 @@ void PlayerController::reflect(Reflector& r) {
   r.op("FindGround", this, &PlayerController::FindGround);
   r.op("FindTarget", this, &PlayerController::FindTarget);
   r.op("LookAtClosest", this, &PlayerController::LookAtClosest);
+  r.op("CreatePool", this, &PlayerController::CreatePool);
+  r.op("GetTargetPoint", this, &PlayerController::GetTargetPoint);
+  r.op("GetTrajectoryValues", this, &PlayerController::GetTrajectoryValues);
+  r.op("Shoot", this, &PlayerController::Shoot);
 }
 
 void PlayerController::start() {

@@ -107,13 +107,20 @@ class PlayerController : public Behaviour {
   void LookAtClosest();
   void KilledEnemy(Node* en);
 
-  // Control modes: each handler runs from the per-frame tick while its flag is on. They live
-  // in their own source files (PlayerTrajectory.cpp, PlayerDrawing.cpp, PlayerBalloons.cpp).
+  // Control modes: each handler runs from the per-frame tick while its flag is on. The
+  // trajectory handler, the pool and Shoot live in PlayerControls.cpp.
   void TrajectoryInput();
   void DrawingInput();
   void BalloonInput();
   void GetTimeTarget();  // slow motion while aiming
   void CreatePool();     // shuriken carriers, filled before the first frame
+
+  // Aiming and throwing (AimTarget.cpp, TrajectoryPreview.cpp, PlayerControls.cpp).
+  void GetTargetPoint();       // ring of rays under the pointer; places the aim marker
+  void GetTrajectoryValues();  // the drag, in screen fractions, bends the arc
+  void AlignHand(float xOffset, float yOffset, float maxOffset);
+  void CalculateTrajectoryNew(float xOffset, float yOffset, float dis, float maxOffset);
+  void Shoot();  // throws the first pooled carrier with the stored flight values
 
   void start() override;
   void update() override;
@@ -123,6 +130,8 @@ class PlayerController : public Behaviour {
 
  private:
   void easeTimeScale(float dt);
+  Node* aimMarker();  // the "Target" marker, made anew when missing
+  void endAim();      // hides the preview and leaves slow motion
   void tutorialHint();
   bool followerRunning() const;
 };
