@@ -87,9 +87,10 @@ void Node::setSceneRecursive(Scene* s) {
 void Node::setParent(Node* newParent, bool keepWorld) {
   if (newParent == parent_ && newParent) {
     // Same parent: move to the end, as re-parenting always appends.
-    std::unique_ptr<Node> self = parent_->takeChild(this);
-    parent_->children_.push_back(std::move(self));
-    parent_->children_.back()->parent_ = newParent;
+    // takeChild clears parent_, so work through newParent from here on.
+    std::unique_ptr<Node> self = newParent->takeChild(this);
+    newParent->children_.push_back(std::move(self));
+    newParent->children_.back()->parent_ = newParent;
     return;
   }
   if (newParent && newParent->isChildOf(this)) return;  // would make a cycle
