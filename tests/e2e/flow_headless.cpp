@@ -49,9 +49,10 @@ TEST(FlowHeadless, FirstLaunchWinNextLevelAndRelaunch) {
   EXPECT_EQ(report["saveFiles"]["store"], (save / "store.json").string());
   EXPECT_EQ(report["saveFiles"]["analytics"], (save / "analytics.jsonl").string());
 
+  // "Consent1" = 1: the script accepts the consent panel of the first launch.
   const nlohmann::json expectedStore = {{"Level", 2},        {"UpgradeLevel", 0}, {"Gold", 0},
                                         {"CurrentScene", 0}, {"prevLvl", 0},      {"prevLvl1", 0},
-                                        {"prevLvl2", 0}};
+                                        {"prevLvl2", 0},     {"Consent1", 1}};
   EXPECT_EQ(readJson(save / "store.json")["data"], expectedStore);
 
   const int seconds = result["time"];

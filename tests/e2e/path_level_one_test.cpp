@@ -16,8 +16,8 @@ TEST(PathLevelOne, TappingStartWalksTheFirstLevelToAWin) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path script = dir / "tap.json";
-  std::ofstream(script)
-      << R"({"events": [{"frame": 200, "action": "tap", "control": "StartButton"}]})";
+  std::ofstream(script) << R"({"events": [{"frame": 150, "action": "tap", "control": "Accept"},
+                        {"frame": 200, "action": "tap", "control": "StartButton"}]})";
   const fs::path report = dir / "report.json";
   auto r = test::runArcblade("--headless --frames 1500 --fixed-dt 0.0166667 --seed 5 --save-dir " +
                              (dir / "save").string() + " --input " + script.string() +
