@@ -2,9 +2,12 @@
 
 #include "game/ads/AdsModule.h"
 #include "game/cutting/CuttingModule.h"
+#include "game/enemies/AxesModule.h"
 #include "game/enemies/EnemiesModule.h"
+#include "game/enemies/PopulationModule.h"
 #include "game/flow/FlowModule.h"
 #include "game/player/PlayerModule.h"
+#include "game/ropes/RopesModule.h"
 #include "platform/anim/AnimModule.h"
 #include "platform/core/MeshFilter.h"
 #include "platform/core/Registry.h"
@@ -33,6 +36,9 @@ void registerAllComponents() {
   registerPlayerComponents();
   registerEnemiesComponents();
   registerCuttingComponents();
+  registerAxesComponents();
+  registerPopulationComponents();
+  registerRopesComponents();
 }
 
 }  // namespace arc

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace arc {
+// Adds the axes behaviours to the registry used by scene files.
+void registerAxesComponents();
+}  // namespace arc

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace arc {
+// Adds the rope and attachment behaviours to the registry used by scene files.
+void registerRopesComponents();
+}  // namespace arc
