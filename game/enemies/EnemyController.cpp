@@ -1,14 +1,317 @@
 #include "game/enemies/EnemyController.h"
 
+#include <array>
+#include <cmath>
+
+#include "game/enemies/PeerCalls.h"
+#include "game/flow/SceneController.h"
+#include "game/player/PlayerController.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/math/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 
 namespace arc {
+namespace {
+
+constexpr float kWatchDistance = 16;    // the player must stand this close to be noticed
+constexpr float kPlatformDrop = 0.33f;  // moved this far off its platform height, it falls dead
+constexpr int kArmorSlots = 7;
+
+Collider* colliderOf(const Ref<Node>& n) {
+  return n ? n->getComponent<Collider>() : nullptr;
+}
+
+}  // namespace
 
 void EnemyController::reflect(Reflector& r) {
+  r.field("walkSpeed", walkSpeed);
+  r.field("hasHead", hasHead);
+  r.field("hasRightLeg", hasRightLeg);
+  r.field("hasLeftLeg", hasLeftLeg);
   r.field("dead", dead);
+  r.field("onPlatform", onPlatform);
+  r.field("tut", tut);
   r.field("animal", animal);
+  r.field("hasAxe", hasAxe);
+  r.field("axe", axe);
+  r.field("thrownAxe", thrownAxe);
+  r.field("releasedAxe", releasedAxe);
+  r.field("bigCol", bigCol);
+  r.field("bigCol2", bigCol2);
   r.field("detectionCol", detectionCol);
+  r.field("platform", platform);
+  r.field("anim", anim);
+  r.field("PC", PC);
+  r.field("hopping", hopping);
+  r.field("walking", walking);
+  r.field("RB", RB);
+  r.field("attachedBalloons", attachedBalloons);
+  r.field("allArmor", allArmor);
+  r.field("arms", arms);
+  r.field("forearms", forearms);
+  r.field("helmet", helmet);
+  r.field("body", body);
+  r.field("hips", hips);
+  r.field("thighs", thighs);
+  r.field("calves", calves);
+  r.field("t", t);
+  r.field("startY", startY);
   r.field("minDis", minDis);
+  r.op("EndThrow", this, &EnemyController::EndThrow);
+  r.op("Release", this, &EnemyController::Release);
+  r.op("ResetAxe", this, &EnemyController::ResetAxe);
+  r.op("Die", this, &EnemyController::Die);
+  r.op("Rebind", this, &EnemyController::Rebind);
+  r.op("DestroyItself", this, &EnemyController::DestroyItself);
+}
+
+// --- setup -------------------------------------------------------------------------------------
+
+void EnemyController::start() {
+  RB = getComponent<RigidBody>();
+  PC = scene()->findFirst<PlayerController>();
+  if (onPlatform && platform) {
+    platform->setActive(true);
+    standOnPlatform();
+  } else if (platform) {
+    platform->setActive(false);
+  }
+  if (hasAxe && !animal) {
+    t = random().range(0.05f, 0.25f);
+  } else if (axe) {
+    axe->setActive(false);
+    hasAxe = false;
+  }
+  node().setParent(nullptr, true);
+  anim = getComponent<Animator>();
+  if (anim) anim->setFloat("offset", random().range(0.0f, 1.0f));
+  if (animal && anim) anim->fireEvents = false;
+  startY = node().position().y;
+  if (!(PC && PC->balloonControls)) SetArmor();
+}
+
+// A platform enemy is a free body that falls when its platform goes: its whole-body colliders
+// carry it, and its own limbs turn to triggers so that they cannot shove it (they turn solid
+// again when it dies). It stays upright.
+void EnemyController::standOnPlatform() {
+  if (RB) {
+    RB->setConstraints(kFreezeRotation);
+    RB->setUseGravity(true);
+  }
+  for (const Ref<Node>* whole : {&bigCol, &bigCol2})
+    if (Collider* c = colliderOf(*whole)) c->setTrigger(false);
+  std::vector<RigidBody*> bodies;
+  node().getComponentsInChildren(bodies, true);
+  for (RigidBody* b : bodies)
+    if (b != RB.get())
+      if (auto* c = b->getComponent<Collider>()) c->setTrigger(true);
+}
+
+void EnemyController::SetArmor() {
+  const int level = clampi(SceneController::level, 0, 10);
+  const int drawn = level > 0 ? random().range(0, level) : 0;
+  const int pieces = clampi(drawn - 2, 0, kArmorSlots);
+  std::array<bool, kArmorSlots> chosen{};
+  for (int i = 0; i < pieces; ++i) {
+    int slot;
+    do {
+      slot = random().range(0, kArmorSlots);
+    } while (chosen[size_t(slot)]);
+    chosen[size_t(slot)] = true;
+  }
+  // Slot order: helmet, body, hips, thighs, calves, arms, forearms.
+  std::array<bool*, kArmorSlots> flags{&helmet, &body, &hips, &thighs, &calves, &arms, &forearms};
+  for (size_t s = 0; s < flags.size(); ++s)
+    if (chosen[s]) *flags[s] = true;
+  // The armour groups each flag switches on, as indices into allArmor.
+  const std::array<std::vector<size_t>, kArmorSlots> groups{
+      {{0}, {1}, {2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}};
+  for (size_t s = 0; s < flags.size(); ++s) {
+    if (!*flags[s]) continue;
+    for (size_t g : groups[s])
+      if (g < allArmor.size() && allArmor[g]) allArmor[g]->setActive(true);
+  }
+}
+
+// --- each frame --------------------------------------------------------------------------------
+
+void EnemyController::update() {
+  if (!hasHead) Die();
+  if (!hasLeftLeg && !hasRightLeg) {
+    if (PC && PC->balloonControls) boostBalloons();
+    Die();
+  }
+  if (dead) return;
+  const size_t balloons = attachedBalloons.size();
+  if (balloons > 2 && (!animal || balloons > 4)) {
+    Die();
+    return;  // a dead enemy takes no more decisions
+  }
+  if (PC && PC->stopped) {
+    const Vec3 me = node().position();
+    const Vec3 player = PC->node().position();
+    if (distance(me, player) < kWatchDistance) {
+      t -= engine().time.deltaTime;
+      SmoothLook(Vec3(player.x, me.y, player.z), 1);
+      if (t <= 0) act();
+    }
+  }
+  if (onPlatform && std::abs(node().position().y - startY) >= kPlatformDrop) Die();
+}
+
+// Balloons on a legless enemy pull harder, so that they carry the body away.
+void EnemyController::boostBalloons() {
+  for (const Ref<Node>& b : attachedBalloons) {
+    if (!b) continue;
+    if (float* maxForce = floatField(findComponentNamed(*b, "BalloonController"), "maxForce"))
+      *maxForce *= 1.33f;
+  }
+}
+
+bool EnemyController::mayMove() const {
+  return (!hasAxe || thrownAxe) && !onPlatform && !tut;
+}
+
+// The countdown has run out: throw, start walking or hopping, and keep the walk going.
+void EnemyController::act() {
+  if (hasAxe && !releasedAxe && !hopping && !animal) {
+    if (anim) anim->setTrigger("Throw");
+    releasedAxe = true;
+    if (walking) {
+      if (anim) anim->setBool("walking", false);
+      walking = false;
+    }
+  }
+  if (!walking && bothLegs() && mayMove()) setWalking(true);
+  if (!hopping && !bothLegs() && mayMove() && !animal) setHopping(true);
+  if (walking && !hopping && mayMove() && RB) RB->setVelocity(node().forward() * walkSpeed);
+}
+
+void EnemyController::setWalking(bool on) {
+  if (anim) {
+    anim->setBool("walking", on);
+    anim->setBool("hopping", false);
+    anim->applyRootMotion = false;
+  }
+  hopping = false;
+  walking = on;
+}
+
+// A hop is carried by the clip's root motion alone, so the walk's velocity stops.
+void EnemyController::setHopping(bool on) {
+  if (anim) {
+    anim->setBool("hopping", on);
+    anim->setBool("walking", false);
+    anim->applyRootMotion = true;
+  }
+  hopping = on;
+  walking = false;
+  if (RB) RB->setVelocity(Vec3(0));
+}
+
+void EnemyController::SmoothLook(Vec3 lookPos, float k) {
+  const Vec3 along = lookPos - node().position();
+  if (dot(along, along) < 1e-10f) return;
+  const float f = clamp01(engine().time.deltaTime * k);
+  node().setRotation(nlerp(node().rotation(), lookRotation(along, kUp), f));
+}
+
+// --- the axe -----------------------------------------------------------------------------------
+
+bool EnemyController::axeInHand() const {
+  return hasAxe && axe && axe->root() == &node();
+}
+
+void EnemyController::EndThrow() {
+  if (!hasAxe) return;
+  thrownAxe = true;
+  if ((onPlatform || tut) && anim) anim->setTrigger("GoBack");
+}
+
+void EnemyController::Release() {
+  if (!hasAxe || !axe) return;
+  axe->setParent(nullptr, true);
+  Component* controller = findComponentNamed(*axe, "AxeController");
+  callOperation(controller, "CalculateRotationSpeed");
+  callOperation(controller, "Throw");
+  if (bool* thrown = boolField(controller, "thrown")) *thrown = true;
+}
+
+void EnemyController::ResetAxe() {
+  if (!axeInHand()) return;
+  hasAxe = false;
+  thrownAxe = false;
+  releasedAxe = false;
+}
+
+// --- death -------------------------------------------------------------------------------------
+
+void EnemyController::Die() {
+  if (dead) return;
+  dead = true;
+  Scene* s = scene();
+  if (RB && PC && PC->balloonControls) s->destroy(RB.get());
+  std::vector<RigidBody*> bodies;
+  node().getComponentsInChildren(bodies, true);
+  for (RigidBody* b : bodies) {
+    b->setKinematic(false);
+    if (onPlatform)
+      if (auto* c = b->getComponent<Collider>()) c->setTrigger(false);
+  }
+  if (onPlatform && platform) s->destroy(platform.get());
+  node().name = "cutOff";
+  node().tag = "Untagged";
+  for (const Ref<Node>* part : {&bigCol, &bigCol2, &detectionCol})
+    if (*part) s->destroy(part->get());
+  if (Component* cutter = findComponentNamed(node(), "EnemyCutter")) s->destroy(cutter);
+  if (Animator* a = getComponent<Animator>()) s->destroy(a);
+  if (axeInHand()) {
+    // Let go of the axe: it drops as a free body.
+    Component* controller = findComponentNamed(*axe, "AxeController");
+    callOperation(controller, "Throw");
+    callOperation(controller, "Caught");
+  }
+  if (PC) PC->KilledEnemy(&node());
+  s->destroy(this);
+}
+
+void EnemyController::Explode(Vec3 pos) {
+  if (RB) scene()->destroy(RB.get());
+  std::vector<RigidBody*> bodies;
+  node().getComponentsInChildren(bodies, true);
+  for (RigidBody* b : bodies) {
+    b->setKinematic(false);
+    const float strength = 8 * random().range(0.75f, 1.25f);
+    b->addExplosionForce(strength, pos, 8, 1.25f, ForceMode::VelocityChange);
+  }
+  Die();
+}
+
+void EnemyController::DestroyItself() {
+  if (dead) return;
+  dead = true;
+  if (PC) PC->KilledEnemy(&node());
+  scene()->destroy(&node());
+}
+
+void EnemyController::Rebind() {
+  if (PC && PC->balloonControls) return;
+  if (!anim) return;
+  const int32_t state = anim->currentStateHash();
+  const float time = anim->currentNormalizedTime();
+  const float offset = anim->getFloat("offset");
+  anim->rebind();
+  anim->setFloat("offset", offset);
+  if (walking && bothLegs() && !onPlatform && !tut) anim->setBool("walking", true);
+  if (hopping && !bothLegs() && !onPlatform && !tut) {
+    anim->setBool("hopping", true);
+    anim->applyRootMotion = true;
+  }
+  anim->play(state, time);
 }
 
 }  // namespace arc

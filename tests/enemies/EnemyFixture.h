@@ -1,0 +1,110 @@
+#pragma once
+// A small scene for enemy behaviour: the enemy prefab (or a bare root), a player that stands or
+// walks on command, and stand-ins for the axe and balloon behaviours that the enemy drives by
+// name. Frames run at a fixed 1/60 s with a seeded random source.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/GameModule.h"
+#include "game/enemies/EnemyController.h"
+#include "game/flow/SceneController.h"
+#include "game/player/PlayerController.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/math/Random.h"
+
+namespace arc::test {
+
+inline constexpr float kFrame = 1.0f / 60;
+
+// Records what the enemy asks of its axe.
+class AxeController : public Component {
+  ARC_COMPONENT(AxeController)
+  bool thrown = false;
+  int rotationSpeeds = 0, throws = 0, catches = 0;
+  void reflect(Reflector& r) override {
+    r.field("thrown", thrown);
+    r.op("CalculateRotationSpeed", this, &AxeController::CalculateRotationSpeed);
+    r.op("Throw", this, &AxeController::Throw);
+    r.op("Caught", this, &AxeController::Caught);
+  }
+  void CalculateRotationSpeed() { ++rotationSpeeds; }
+  void Throw() { ++throws; }
+  void Caught() { ++catches; }
+};
+
+class BalloonController : public Component {
+  ARC_COMPONENT(BalloonController)
+  float maxForce = 10;
+  void reflect(Reflector& r) override { r.field("maxForce", maxForce); }
+};
+
+class EnemyFixture : public ::testing::Test {
+ protected:
+  Engine engine;
+  Scene* scene = nullptr;
+  PlayerController* player = nullptr;
+
+  static void SetUpTestSuite() { registerAllComponents(); }
+
+  void SetUp() override {
+    log::setStderr(false);
+    random().seed(11);
+    scene = &engine.resetScene();
+    engine.time.fixedDeltaTime = kFrame;
+    SceneController::levelActive = true;
+    SceneController::level = 1;
+    SceneController::kills = 0;
+    Node* n = scene->createNode("Player");
+    n->setPosition(Vec3(0, 1.5f, 0));
+    player = n->addComponent<PlayerController>();
+    player->setEnabled(false);  // only its state is read here: standing, control mode
+  }
+  void TearDown() override { SceneController::levelActive = false; }
+
+  // The enemy prefab at `feet`, facing +z; `setup` runs before its first frame, as the level
+  // population would.
+  template <class F>
+  EnemyController* spawn(Vec3 feet, F setup, const char* prefab = "prefabs/enemy.json") {
+    std::string error;
+    Node* tmpl = Assets::instance().loadTemplate(prefab, error);
+    EXPECT_TRUE(tmpl) << error;
+    if (!tmpl) return nullptr;
+    Node* root = scene->instantiate(*tmpl);
+    root->setPosition(feet);
+    auto* enemy = root->getComponent<EnemyController>();
+    setup(*enemy);
+    return enemy;
+  }
+  EnemyController* spawn(Vec3 feet) {
+    return spawn(feet, [](EnemyController&) {});
+  }
+
+  // A hand-held axe under the enemy's right hand.
+  AxeController* giveAxe(EnemyController& enemy) {
+    Node* hand = enemy.node().findDeep("Hand.R");
+    Node* axe = scene->createNode("Axe", hand);
+    auto* controller = axe->addComponent<AxeController>();
+    enemy.axe = axe;
+    enemy.hasAxe = true;
+    return controller;
+  }
+
+  void stand(bool on) { player->stopped = on; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i)
+      engine.step(kFrame);
+  }
+  template <class F>
+  bool runUntil(F condition, int limit = 600) {
+    for (int i = 0; i < limit; ++i) {
+      if (condition()) return true;
+      engine.step(kFrame);
+    }
+    return condition();
+  }
+};
+
+}  // namespace arc::test
