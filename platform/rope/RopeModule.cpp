@@ -3,6 +3,8 @@
 #include "platform/core/Registry.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/RopeCollider.h"
+#include "platform/rope/RopeRenderer.h"
+#include "platform/rope/RopeSection.h"
 #include "platform/rope/RopeSolver.h"
 
 namespace arc {
@@ -13,6 +15,8 @@ void registerRopeComponents() {
   registry.add<RopeCollider>();
   registry.add<RopeSolver>();
   registry.add<RopeFixedUpdater>();
+  registry.add<RopeRenderer>();
+  registry.add<RopeSection>();
 }
 
 }  // namespace arc
