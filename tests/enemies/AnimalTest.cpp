@@ -1,0 +1,44 @@
+// The animal prefab: runs at the standing player, carries no axe, takes five balloons.
+#include "platform/physics/RigidBody.h"
+#include "tests/enemies/EnemyFixture.h"
+
+namespace arc::test {
+namespace {
+
+using AnimalTest = EnemyFixture;
+
+TEST_F(AnimalTest, RunsAtTheStandingPlayerUnarmedAndFallsLimpAfterFiveBalloons) {
+  AxeController* axe = nullptr;
+  EnemyController* animal = spawn(
+      Vec3(0, 0, 12),
+      [&](EnemyController& e) {
+        e.node().setRotation(fromEuler(0, 180, 0));
+        axe = giveAxe(e);
+      },
+      "prefabs/animal.json");
+  ASSERT_TRUE(animal);
+  EXPECT_TRUE(animal->animal);
+  stand(true);
+  frames(90);
+  EXPECT_FALSE(animal->hasAxe);
+  EXPECT_FALSE(axe->node().activeSelf());
+  EXPECT_TRUE(animal->walking);
+  EXPECT_LT(animal->node().position().z, 12 - 2.0f);  // 2 m/s for most of 1.5 s
+
+  for (int i = 0; i < 4; ++i)
+    animal->attachedBalloons.emplace_back(scene->createNode("Balloon"));
+  frames(1);
+  EXPECT_FALSE(animal->dead);
+  animal->attachedBalloons.emplace_back(scene->createNode("Balloon"));
+  frames(1);
+  ASSERT_TRUE(animal->dead);
+  EXPECT_EQ(SceneController::kills, 1);
+  std::vector<RigidBody*> bodies;
+  animal->node().getComponentsInChildren(bodies, true);
+  EXPECT_GE(bodies.size(), 7u);
+  for (RigidBody* b : bodies)
+    EXPECT_FALSE(b->isKinematic()) << b->node().name;
+}
+
+}  // namespace
+}  // namespace arc::test
