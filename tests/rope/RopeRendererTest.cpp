@@ -6,7 +6,10 @@
 #include <tuple>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderModule.h"
+#include "platform/rope/RopeModule.h"
 #include "platform/rope/RopeSection.h"
 #include "platform/rope/TubeBuilder.h"
 #include "tests/rope/RopeRendererFixture.h"
@@ -255,6 +258,33 @@ TEST_F(RopeRendererTest, BadValuesAreNamedAndHeldInRange) {
   log::setStderr(true);
   EXPECT_EQ(rr.mesh().validate(), "");
   EXPECT_GT(rr.mesh().triangleCount(), 0u) << "still drawn, round";
+}
+
+TEST_F(RopeRendererTest, SceneFilesSetEveryFieldAndNameABadOne) {
+  registerCoreComponents();
+  registerRenderComponents();
+  registerRopeComponents();
+  ASSERT_EQ(loadSceneFile(std::string(ARC_TEST_DATA) + "/rope_assembly.json", engine.scene()), "");
+  auto* rr = engine.scene().findByName("Rope")->getComponent<RopeRenderer>();
+  ASSERT_NE(rr, nullptr);
+  EXPECT_FLOAT_EQ(rr->radius, 0.05f);
+  EXPECT_EQ(rr->sides, 6);
+  EXPECT_EQ(rr->resolution, 2);
+  EXPECT_EQ(rr->section.get(), engine.scene().findByName("Profiles")->getComponent<RopeSection>());
+  EXPECT_EQ(rr->section->points.size(), 4u);
+  EXPECT_EQ(rr->uvScale, Vec2(1, 5));
+  EXPECT_FALSE(rr->normalizeV);
+  EXPECT_FLOAT_EQ(rr->uvAnchor, 1);
+  EXPECT_FALSE(rr->caps);
+  std::vector<MeshRenderer*> renderers;
+  rr->node().getComponents(renderers);
+  ASSERT_EQ(renderers.size(), 1u) << "the file's own renderer is used, not a second one";
+  EXPECT_NEAR(rr->meshRenderer()->color.r, 0.75f, 0.01f);
+
+  std::string error =
+      loadSceneFile(std::string(ARC_TEST_DATA) + "/rope_broken.json", engine.scene());
+  EXPECT_NE(error.find("rope_broken.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("sides"), std::string::npos) << error;
 }
 
 TEST_F(RopeRendererTest, NoRopeOrNoParticlesDrawsNothing) {
