@@ -154,6 +154,14 @@ TEST(Scene, ReparentKeepsWorldPlacementAndAppends) {
   n->setParent(nullptr, true);
   EXPECT_NEAR(glm::distance(n->position(), Vec3(10, 0, 5)), 0.0f, 1e-5f);
   EXPECT_EQ(n->parent(), nullptr);
+  // Under the parent it already has: moves to the end and stays put in the world.
+  n->setParent(p, true);
+  Node* last = engine.scene().createNode("last", p);
+  n->setParent(p, true);
+  EXPECT_EQ(p->child(1), last);
+  EXPECT_EQ(p->child(2), n);
+  EXPECT_EQ(n->parent(), p);
+  EXPECT_NEAR(glm::distance(n->position(), Vec3(10, 0, 5)), 0.0f, 1e-5f);
 }
 
 struct Statics {
