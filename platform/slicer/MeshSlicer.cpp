@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
+#include <span>
 
 namespace arc {
 namespace {
@@ -69,6 +71,24 @@ void reserveLike(std::vector<T>& v, size_t n, bool wanted) {
   if (wanted) v.reserve(n);
 }
 
+// out = source[ids[0]], source[ids[1]], ...: written in place, without a zero fill first.
+template <class T>
+void gatherInto(std::vector<T>& out, const std::vector<T>& source, const uint32_t* ids,
+                uint32_t count) {
+  if (source.empty()) return;
+  auto picked = std::span(ids, count) |
+                std::views::transform([&source](uint32_t v) -> const T& { return source[v]; });
+  out.assign(picked.begin(), picked.end());
+}
+
+uint32_t firstNonFinite(const std::vector<Vec3>& positions) {
+  for (uint32_t i = 0; i < positions.size(); ++i) {
+    const Vec3& p = positions[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return i;
+  }
+  return kNone;
+}
+
 }  // namespace
 
 // Sizes are checked here; positions while classifying; indices while splitting, so that the
@@ -109,40 +129,80 @@ bool MeshSlicer::indicesInRange(const Mesh& mesh, SliceReport& report) {
   return false;
 }
 
+// The bounds give the tolerance, so distances are measured first and sorted to sides after.
 bool MeshSlicer::classify(const Mesh& mesh, SliceReport& report) {
-  size_t n = mesh.positions.size();
-  const Vec3* p = mesh.positions.data();
-  dist_.resize(n);
-  side_.resize(n);
-  Vec3 lo = n ? p[0] : Vec3(0), hi = lo;
-  for (size_t i = 0; i < n; ++i) {
-    lo = glm::min(lo, p[i]);
-    hi = glm::max(hi, p[i]);
-    dist_[i] = glm::dot(plane_.normal, p[i]) - plane_.d;
+  const uint32_t n = uint32_t(mesh.positions.size());
+  Vec3 lo(0), hi(0);
+  if (!measureDistances(mesh.positions, lo, hi)) {
+    uint32_t bad = firstNonFinite(mesh.positions);
+    if (bad != kNone) {
+      report.error = "vertex " + std::to_string(bad) + " has a non-finite position";
+      report.outcome = SliceReport::Outcome::Invalid;
+      return false;
+    }
   }
-  bool finite = true;
-  for (size_t i = 0; i < n; ++i)
-    finite &= std::fabs(dist_[i]) <= 3.4e38f;  // false for NaN
-  if (!finite)
-    for (size_t i = 0; i < n; ++i)
-      if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y) || !std::isfinite(p[i].z)) {
-        report.error = "vertex " + std::to_string(i) + " has a non-finite position";
-        report.outcome = SliceReport::Outcome::Invalid;
-        return false;
-      }
   tolerance_ = glm::length(hi - lo) * kRelativeTolerance;
-  negCount_ = posCount_ = 0;
-  const float tol = tolerance_;
-  for (size_t i = 0; i < n; ++i) {
-    float d = dist_[i];
-    int8_t s = int8_t(d > tol) - int8_t(d < -tol);
-    dist_[i] = s == 0 ? 0.0f : d;  // snapped onto the plane
-    side_[i] = s;
-    negCount_ += s < 0;
-    posCount_ += s > 0;
-  }
+  sortVertices(n);
   report.side = posCount_ > 0 ? 1 : (negCount_ > 0 ? -1 : 0);
   return true;
+}
+
+// Distances to the plane and the bounds in one read of the positions. False when a distance
+// is not finite (a broken position, or one so far out that the distance overflows).
+bool MeshSlicer::measureDistances(const std::vector<Vec3>& positions, Vec3& lo, Vec3& hi) {
+  const uint32_t n = uint32_t(positions.size());
+  dist_.resize(n);
+  if (n == 0) return true;
+  const Vec3* p = positions.data();
+  float* dist = dist_.data();
+  const float nx = plane_.normal.x, ny = plane_.normal.y, nz = plane_.normal.z, d0 = plane_.d;
+  float loX = p[0].x, loY = p[0].y, loZ = p[0].z, hiX = loX, hiY = loY, hiZ = loZ;
+  bool finite = true;
+  for (uint32_t v = 0; v < n; ++v) {
+    const float x = p[v].x, y = p[v].y, z = p[v].z;
+    loX = std::min(loX, x), loY = std::min(loY, y), loZ = std::min(loZ, z);
+    hiX = std::max(hiX, x), hiY = std::max(hiY, y), hiZ = std::max(hiZ, z);
+    const float d = nx * x + ny * y + nz * z - d0;
+    finite &= std::fabs(d) <= 3.4e38f;  // false for NaN and infinities
+    dist[v] = d;
+  }
+  lo = {loX, loY, loZ};
+  hi = {hiX, hiY, hiZ};
+  return finite;
+}
+
+// Snaps each vertex near the plane onto it, records its side, and lists the vertices of each
+// side in order: an off-plane vertex's place in its list is its index in its piece.
+void MeshSlicer::sortVertices(uint32_t n) {
+  side_.resize(n);
+  map_.resize(n);
+  for (std::vector<uint32_t>* list : {&negIds_, &planeIds_, &posIds_})
+    if (list->size() < n) list->resize(n);
+  float* dist = dist_.data();
+  int8_t* side = side_.data();
+  uint32_t* map = map_.data();
+  uint32_t *negIds = negIds_.data(), *planeIds = planeIds_.data(), *posIds = posIds_.data();
+  uint32_t neg = 0, on = 0, pos = 0;
+  const float tol = tolerance_;
+  for (uint32_t v = 0; v < n; ++v) {
+    const float d = dist[v];
+    if (d < -tol) {
+      side[v] = -1;
+      map[v] = neg;
+      negIds[neg++] = v;
+    } else if (d > tol) {
+      side[v] = 1;
+      map[v] = pos;
+      posIds[pos++] = v;
+    } else {
+      side[v] = 0;
+      dist[v] = 0;
+      planeIds[on++] = v;
+    }
+  }
+  negCount_ = neg;
+  posCount_ = pos;
+  planeCount_ = on;
 }
 
 void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive) {
@@ -158,44 +218,16 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
     piece->submeshes.clear();
     piece->source = "slice";
   }
+  copyOffPlaneVertices(mesh, negative, negIds_.data(), negCount_);
+  copyOffPlaneVertices(mesh, positive, posIds_.data(), posCount_);
+  // Vertices on the plane are appended to a piece when one of its triangles uses them.
   negMap_.resize(n);
   posMap_.resize(n);
   weld_.resize(n);
-  map_.resize(n);
-  // Vertices off the plane belong to one piece: they are copied in order now, into arrays
-  // sized once, one attribute at a time. Vertices on the plane are appended to a piece when
-  // one of its triangles uses them (their entries in negMap_, posMap_ and weld_ start empty).
-  uint32_t next[2] = {0, 0};
-  const int8_t* side = side_.data();
-  uint32_t* map = map_.data();
-  for (uint32_t v = 0; v < n; ++v) {
-    int s = side[v];
-    if (s == 0) {
-      negMap_[v] = posMap_[v] = weld_[v] = kNone;
-      continue;
-    }
-    map[v] = next[s > 0]++;
+  for (uint32_t i = 0; i < planeCount_; ++i) {
+    uint32_t v = planeIds_[i];
+    negMap_[v] = posMap_[v] = weld_[v] = kNone;
   }
-  auto scatter = [&](auto& (*field)(Mesh&), const auto& source) {
-    if (source.empty()) return;
-    auto& negOut = field(negative);
-    auto& posOut = field(positive);
-    negOut.resize(negCount_);
-    posOut.resize(posCount_);
-    decltype(negOut.data()) dst[2] = {negOut.data(), posOut.data()};
-    for (uint32_t v = 0; v < n; ++v)
-      if (side[v] != 0) dst[side[v] > 0][map[v]] = source[v];
-  };
-  scatter(
-      +[](Mesh& m) -> std::vector<Vec3>& { return m.positions; }, mesh.positions);
-  scatter(
-      +[](Mesh& m) -> std::vector<Vec3>& { return m.normals; }, mesh.normals);
-  scatter(
-      +[](Mesh& m) -> std::vector<Vec2>& { return m.uvs; }, mesh.uvs);
-  scatter(
-      +[](Mesh& m) -> std::vector<Color>& { return m.colors; }, mesh.colors);
-  scatter(
-      +[](Mesh& m) -> std::vector<BoneWeights>& { return m.weights; }, mesh.weights);
   // Body triangles are written through raw cursors into scratch buffers (a split triangle
   // gives at most two per side) and moved into the pieces at the end.
   size_t listed = mesh.indices.size();
@@ -218,6 +250,17 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
   edgeCount_ = 0;
   weldPos_.clear();
   weldNeg_.clear();
+}
+
+// Each attribute array of the piece is filled straight from the listed source vertices (no
+// zero fill first, one pass per array).
+void MeshSlicer::copyOffPlaneVertices(const Mesh& from, Mesh& to, const uint32_t* ids,
+                                      uint32_t count) {
+  gatherInto(to.positions, from.positions, ids, count);
+  gatherInto(to.normals, from.normals, ids, count);
+  gatherInto(to.uvs, from.uvs, ids, count);
+  gatherInto(to.colors, from.colors, ids, count);
+  gatherInto(to.weights, from.weights, ids, count);
 }
 
 uint32_t MeshSlicer::mapSlow(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
@@ -351,54 +394,72 @@ void MeshSlicer::splitCrossing(const uint32_t* tri) {
   emitFan(*pos_, posPoly, np, false);
 }
 
+// Most triangles lie wholly off the plane on one side, their corners already copied: they are
+// written here through local cursors. The rest (touching or crossing the plane) are rare.
 bool MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& report) {
-  const std::vector<uint32_t>& idx = in_->indices;
-  const std::vector<Vec3>& p = in_->positions;
-  const uint32_t n = uint32_t(p.size());
+  const uint32_t* idx = in_->indices.data();
+  const uint32_t n = uint32_t(in_->positions.size());
   const int8_t* side = side_.data();
+  const uint32_t* map = map_.data();
+  uint32_t* negOut = negOut_;
+  uint32_t* posOut = posOut_;
   for (uint32_t t = first; t + 3 <= first + count; t += 3) {
-    const uint32_t* tri = &idx[t];
-    uint32_t a = tri[0], b = tri[1], c = tri[2];
+    const uint32_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
     if (a >= n || b >= n || c >= n) {
       report.error = "index out of range";
       report.outcome = SliceReport::Outcome::Invalid;
       return false;
     }
-    if (a == b || b == c || a == c) {
-      ++report.degenerateTriangles;
-      continue;
-    }
-    int sa = side[a], sb = side[b], sc = side[c];
-    // Most triangles lie wholly off the plane on one side: their corners are mapped already.
-    if (sa == sb && sb == sc && sa != 0) {
-      uint32_t*& out = sa < 0 ? negOut_ : posOut_;
-      out[0] = map_[a];
-      out[1] = map_[b];
-      out[2] = map_[c];
+    const int sa = side[a], sb = side[b], sc = side[c];
+    if (sa == sb && sb == sc && sa != 0 && a != b && b != c && a != c) {
+      uint32_t*& out = sa < 0 ? negOut : posOut;
+      out[0] = map[a];
+      out[1] = map[b];
+      out[2] = map[c];
       out += 3;
       continue;
     }
-    int lo = std::min({sa, sb, sc}), hi = std::max({sa, sb, sc});
-    if (lo >= 0 && hi > 0) {
-      addWhole(*pos_, posMap_, a, b, c);
-      continue;
-    }
-    bool flat = lo == 0 && hi == 0;
-    bool negative = hi <= 0 && lo < 0;
-    // A face lying in the plane bounds the piece its normal points away from.
-    if (flat) negative = glm::dot(glm::cross(p[b] - p[a], p[c] - p[a]), plane_.normal) > 0;
-    if (flat && !negative) {
-      addWhole(*pos_, posMap_, a, b, c);
-    } else if (negative) {
-      addWhole(*neg_, negMap_, a, b, c);
-      if (sa == 0 && sb == 0) cap_.addPlaneEdge(weldOf(a), weldOf(b));
-      if (sb == 0 && sc == 0) cap_.addPlaneEdge(weldOf(b), weldOf(c));
-      if (sc == 0 && sa == 0) cap_.addPlaneEdge(weldOf(c), weldOf(a));
-    } else {
-      splitCrossing(tri);
-    }
+    negOut_ = negOut;
+    posOut_ = posOut;
+    addBoundaryTriangle(&idx[t], report);
+    negOut = negOut_;
+    posOut = posOut_;
   }
+  negOut_ = negOut;
+  posOut_ = posOut;
   return true;
+}
+
+// A triangle with a repeated corner, one touching the plane, or one crossing it.
+void MeshSlicer::addBoundaryTriangle(const uint32_t* tri, SliceReport& report) {
+  const uint32_t a = tri[0], b = tri[1], c = tri[2];
+  if (a == b || b == c || a == c) {
+    ++report.degenerateTriangles;
+    return;
+  }
+  const int sa = side_[a], sb = side_[b], sc = side_[c];
+  const int lo = std::min({sa, sb, sc}), hi = std::max({sa, sb, sc});
+  if (lo >= 0 && hi > 0) {
+    addWhole(*pos_, posMap_, a, b, c);
+    return;
+  }
+  const bool flat = lo == 0 && hi == 0;
+  bool negative = hi <= 0 && lo < 0;
+  // A face lying in the plane bounds the piece its normal points away from.
+  if (flat) {
+    const std::vector<Vec3>& p = in_->positions;
+    negative = glm::dot(glm::cross(p[b] - p[a], p[c] - p[a]), plane_.normal) > 0;
+  }
+  if (flat && !negative) {
+    addWhole(*pos_, posMap_, a, b, c);
+  } else if (negative) {
+    addWhole(*neg_, negMap_, a, b, c);
+    if (sa == 0 && sb == 0) cap_.addPlaneEdge(weldOf(a), weldOf(b));
+    if (sb == 0 && sc == 0) cap_.addPlaneEdge(weldOf(b), weldOf(c));
+    if (sc == 0 && sa == 0) cap_.addPlaneEdge(weldOf(c), weldOf(a));
+  } else {
+    splitCrossing(tri);
+  }
 }
 
 void MeshSlicer::addCaps(SliceReport& report) {

@@ -56,9 +56,13 @@ class MeshSlicer {
 
   bool checkInput(const Mesh& mesh, const Plane& plane, SliceReport& report);
   bool classify(const Mesh& mesh, SliceReport& report);
+  bool measureDistances(const std::vector<Vec3>& positions, Vec3& lo, Vec3& hi);
+  void sortVertices(uint32_t n);
   bool indicesInRange(const Mesh& mesh, SliceReport& report);
   void prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive);
+  void copyOffPlaneVertices(const Mesh& from, Mesh& to, const uint32_t* ids, uint32_t count);
   bool splitTriangles(uint32_t first, uint32_t count, SliceReport& report);
+  void addBoundaryTriangle(const uint32_t* tri, SliceReport& report);
   void addWhole(Mesh& piece, std::vector<uint32_t>& map, uint32_t a, uint32_t b, uint32_t c);
   void splitCrossing(const uint32_t* tri);
   void emitFan(Mesh& piece, const Corner* poly, int n, bool recordSegment);
@@ -77,11 +81,12 @@ class MeshSlicer {
   Mesh* pos_ = nullptr;
   Plane plane_;
   float tolerance_ = 0;
-  uint32_t negCount_ = 0, posCount_ = 0;
+  uint32_t negCount_ = 0, posCount_ = 0, planeCount_ = 0;
 
   std::vector<float> dist_;
   std::vector<int8_t> side_;
-  std::vector<uint32_t> map_;                     // off-plane vertex -> its index in its piece
+  std::vector<uint32_t> map_;                         // off-plane vertex -> its index in its piece
+  std::vector<uint32_t> negIds_, planeIds_, posIds_;  // the vertices of each side, in order
   std::vector<uint32_t> negMap_, posMap_, weld_;  // on-plane vertex -> index in each piece, weld
   std::vector<uint32_t> negIndices_, posIndices_;
   uint32_t* negOut_ = nullptr;
