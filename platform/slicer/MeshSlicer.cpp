@@ -175,12 +175,12 @@ bool MeshSlicer::measureDistances(const std::vector<Vec3>& positions, Vec3& lo, 
 // side in order: an off-plane vertex's place in its list is its index in its piece.
 void MeshSlicer::sortVertices(uint32_t n) {
   side_.resize(n);
-  map_.resize(n);
+  place_.resize(n);
   for (std::vector<uint32_t>* list : {&negIds_, &planeIds_, &posIds_})
     if (list->size() < n) list->resize(n);
   float* dist = dist_.data();
   int8_t* side = side_.data();
-  uint32_t* map = map_.data();
+  uint32_t* place = place_.data();
   uint32_t *negIds = negIds_.data(), *planeIds = planeIds_.data(), *posIds = posIds_.data();
   uint32_t neg = 0, on = 0, pos = 0;
   const float tol = tolerance_;
@@ -188,14 +188,15 @@ void MeshSlicer::sortVertices(uint32_t n) {
     const float d = dist[v];
     if (d < -tol) {
       side[v] = -1;
-      map[v] = neg;
+      place[v] = neg << 2 | kNegativeBit;
       negIds[neg++] = v;
     } else if (d > tol) {
       side[v] = 1;
-      map[v] = pos;
+      place[v] = pos << 2 | kPositiveBit;
       posIds[pos++] = v;
     } else {
       side[v] = 0;
+      place[v] = 0;
       dist[v] = 0;
       planeIds[on++] = v;
     }
@@ -264,7 +265,7 @@ void MeshSlicer::copyOffPlaneVertices(const Mesh& from, Mesh& to, const uint32_t
 }
 
 uint32_t MeshSlicer::mapSlow(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
-  if (side_[v] != 0) return map_[v];
+  if (side_[v] != 0) return pieceIndex(place_[v]);
   map[v] = uint32_t(piece.positions.size());
   copyVertex(*in_, v, piece);
   if (side_[v] == 0) {
@@ -399,23 +400,23 @@ void MeshSlicer::splitCrossing(const uint32_t* tri) {
 bool MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& report) {
   const uint32_t* idx = in_->indices.data();
   const uint32_t n = uint32_t(in_->positions.size());
-  const int8_t* side = side_.data();
-  const uint32_t* map = map_.data();
+  const uint32_t* place = place_.data();
   uint32_t* negOut = negOut_;
   uint32_t* posOut = posOut_;
   for (uint32_t t = first; t + 3 <= first + count; t += 3) {
     const uint32_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
-    if (a >= n || b >= n || c >= n) {
+    if (std::max({a, b, c}) >= n) {
       report.error = "index out of range";
       report.outcome = SliceReport::Outcome::Invalid;
       return false;
     }
-    const int sa = side[a], sb = side[b], sc = side[c];
-    if (sa == sb && sb == sc && sa != 0 && a != b && b != c && a != c) {
-      uint32_t*& out = sa < 0 ? negOut : posOut;
-      out[0] = map[a];
-      out[1] = map[b];
-      out[2] = map[c];
+    const uint32_t pa = place[a], pb = place[b], pc = place[c];
+    const uint32_t sharedSide = pa & pb & pc & kSideBits;
+    if (sharedSide != 0 && a != b && b != c && a != c) {
+      uint32_t*& out = sharedSide == kNegativeBit ? negOut : posOut;
+      out[0] = pieceIndex(pa);
+      out[1] = pieceIndex(pb);
+      out[2] = pieceIndex(pc);
       out += 3;
       continue;
     }

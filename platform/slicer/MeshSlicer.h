@@ -67,7 +67,8 @@ class MeshSlicer {
   void splitCrossing(const uint32_t* tri);
   void emitFan(Mesh& piece, const Corner* poly, int n, bool recordSegment);
   uint32_t mapped(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
-    return side_[v] != 0 ? map_[v] : (map[v] != UINT32_MAX ? map[v] : mapSlow(piece, map, v));
+    return side_[v] != 0 ? pieceIndex(place_[v])
+                         : (map[v] != UINT32_MAX ? map[v] : mapSlow(piece, map, v));
   }
   uint32_t mapSlow(Mesh& piece, std::vector<uint32_t>& map, uint32_t v);
   uint32_t weldOf(uint32_t v);
@@ -85,7 +86,11 @@ class MeshSlicer {
 
   std::vector<float> dist_;
   std::vector<int8_t> side_;
-  std::vector<uint32_t> map_;                         // off-plane vertex -> its index in its piece
+  // Where each vertex goes, read once per corner: for a vertex off the plane its index in its
+  // piece shifted left by two, or'ed with the bit of its side; 0 for a vertex on the plane.
+  std::vector<uint32_t> place_;
+  static constexpr uint32_t kNegativeBit = 1, kPositiveBit = 2, kSideBits = 3;
+  static uint32_t pieceIndex(uint32_t place) { return place >> 2; }
   std::vector<uint32_t> negIds_, planeIds_, posIds_;  // the vertices of each side, in order
   std::vector<uint32_t> negMap_, posMap_, weld_;  // on-plane vertex -> index in each piece, weld
   std::vector<uint32_t> negIndices_, posIndices_;
