@@ -30,6 +30,9 @@ struct Mesh {
   std::vector<uint32_t> indices;     // triangles; outward normal = cross(b - a, c - a)
   std::vector<SubMesh> submeshes;    // empty means one range over all indices
   std::string source;                // how it was made ("box", "obj:meshes/x.obj", "slice")
+  // Bumped by code that edits the arrays in place, so GPU copies know to refresh.
+  uint32_t version = 0;
+  void markChanged() { ++version; }
 
   size_t vertexCount() const { return positions.size(); }
   size_t triangleCount() const { return indices.size() / 3; }

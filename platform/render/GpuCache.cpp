@@ -46,12 +46,13 @@ void GpuCache::upload(GpuMesh& g, const Mesh& m) {
   glBindVertexArray(0);
   g.vertexCount = m.positions.size();
   g.indexCount = m.indices.size();
+  g.version = m.version;
 }
 
 const GpuMesh& GpuCache::mesh(const MeshPtr& mesh) {
   GpuMesh& g = meshes_[mesh.get()];
-  bool stale = g.source.expired() || g.vertexCount != mesh->positions.size() ||
-               g.indexCount != mesh->indices.size();
+  bool stale = g.source.expired() || g.version != mesh->version ||
+               g.vertexCount != mesh->positions.size() || g.indexCount != mesh->indices.size();
   if (stale) {
     upload(g, *mesh);
     g.source = mesh;

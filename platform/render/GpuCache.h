@@ -15,6 +15,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   std::weak_ptr<Mesh> source;
   size_t vertexCount = 0, indexCount = 0;
+  uint32_t version = 0;
 };
 
 class GpuCache {

@@ -96,17 +96,17 @@ void RopeRenderer::rebuild() {
 void RopeRenderer::build() {
   builtPose_ = node().localToWorld();
   builtParticles_ = particles_;
-  builder_.build(particles_, style_, node().worldToLocal(), mesh_.mesh());
+  builder_.build(particles_, style_, node().worldToLocal(), *mesh_);
+  mesh_->markChanged();  // the GPU copy refreshes from the rebuilt arrays
   ++rebuilds_;
-  // A fresh handle makes the GPU copy refresh from the rebuilt arrays.
-  if (auto* filter = getComponent<MeshFilter>()) filter->mesh = mesh_.renew();
+  if (auto* filter = getComponent<MeshFilter>()) filter->mesh = mesh_;
 }
 
 void RopeRenderer::lateUpdate() {
   readParticles();
   bool styleChanged = refreshStyle();
   auto* filter = getComponent<MeshFilter>();
-  bool handedOver = filter && filter->mesh.get() == &mesh_.mesh();
+  bool handedOver = filter && filter->mesh == mesh_;
   if (handedOver && !styleChanged && particles_ == builtParticles_ &&
       node().localToWorld() == builtPose_)
     return;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/rope/RenewableMesh.h"
 #include "platform/rope/TubeBuilder.h"
 
 namespace arc {
@@ -38,7 +37,7 @@ class RopeRenderer : public Component {
   void rebuild();
   // The MeshRenderer that draws the tube (made when missing).
   MeshRenderer* meshRenderer();
-  const Mesh& mesh() const { return mesh_.mesh(); }
+  const Mesh& mesh() const { return *mesh_; }
   // World centres of the tube's rings at the last build; ring k·resolution is particle k.
   const std::vector<Vec3>& ringCentres() const { return builder_.ringCentres(); }
   int rebuildCount() const { return rebuilds_; }
@@ -52,7 +51,7 @@ class RopeRenderer : public Component {
   Rope* rope() const;
 
   TubeBuilder builder_;
-  RenewableMesh mesh_;
+  MeshPtr mesh_ = std::make_shared<Mesh>();
   TubeStyle style_;
   std::vector<Vec3> particles_, builtParticles_;
   Mat4 builtPose_{0};

@@ -195,7 +195,7 @@ TEST_F(RopeRendererTest, TubeFollowsMovingParticlesAndRestsWhenTheyRest) {
   host->getComponent<RopeFixedUpdater>()->setEnabled(false);  // held still
   frames(2);
   ASSERT_EQ(filter->mesh.get(), &rr.mesh());
-  std::weak_ptr<Mesh> shown = filter->mesh;
+  uint32_t shownVersion = filter->mesh->version;
   int builds = rr.rebuildCount();
   Vec3 middle = rr.ringCentres()[rr.ringCentres().size() / 2];
   frames(3);
@@ -204,7 +204,7 @@ TEST_F(RopeRendererTest, TubeFollowsMovingParticlesAndRestsWhenTheyRest) {
   host->getComponent<RopeFixedUpdater>()->setEnabled(true);
   frames(20);
   EXPECT_GT(rr.rebuildCount(), builds);
-  EXPECT_TRUE(shown.expired()) << "the old handle is dropped, so GPU copies refresh";
+  EXPECT_GT(filter->mesh->version, shownVersion) << "marked changed, so GPU copies refresh";
   EXPECT_EQ(filter->mesh.get(), &rr.mesh()) << "same storage, rebuilt in place";
   Vec3 sagged = rr.ringCentres()[rr.ringCentres().size() / 2];
   EXPECT_LT(sagged.y, middle.y - 0.01f);
