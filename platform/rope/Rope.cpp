@@ -112,11 +112,16 @@ int Rope::activeParticleCount() const {
 
 std::vector<Vec3> Rope::particlePositions() const {
   std::vector<Vec3> out;
-  if (!body_) return out;
+  particlePositions(out);
+  return out;
+}
+
+void Rope::particlePositions(std::vector<Vec3>& out) const {
+  out.clear();
+  if (!body_) return;
   out.reserve(size_t(body_->m_nodes.size()));
   for (int i = 0; i < body_->m_nodes.size(); ++i)
     out.push_back(toVec(body_->m_nodes[i].m_x));
-  return out;
 }
 
 void Rope::applyPins() {

@@ -32,7 +32,8 @@ class Rope : public Component, public StepListener {
   const std::shared_ptr<RopeBlueprint>& blueprint() const { return blueprint_; }
   std::vector<RopePinBatch>& pinBatches() { return pinBatches_; }
   int activeParticleCount() const;
-  std::vector<Vec3> particlePositions() const;  // world
+  std::vector<Vec3> particlePositions() const;           // world
+  void particlePositions(std::vector<Vec3>& out) const;  // into a reused buffer
   bool simulating() const { return inWorld_; }
 
   void reflect(Reflector& r) override;

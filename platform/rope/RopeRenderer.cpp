@@ -82,7 +82,7 @@ bool RopeRenderer::refreshStyle() {
 
 void RopeRenderer::readParticles() {
   if (Rope* r = rope())
-    particles_ = r->particlePositions();
+    r->particlePositions(particles_);
   else
     particles_.clear();
 }
