@@ -413,11 +413,11 @@ bool MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& rep
     const uint32_t pa = place[a], pb = place[b], pc = place[c];
     const uint32_t sharedSide = pa & pb & pc & kSideBits;
     if (sharedSide != 0 && a != b && b != c && a != c) {
-      uint32_t*& out = sharedSide == kNegativeBit ? negOut : posOut;
-      out[0] = pieceIndex(pa);
-      out[1] = pieceIndex(pb);
-      out[2] = pieceIndex(pc);
-      out += 3;
+      // Two plain branches keep both cursors in registers.
+      if (sharedSide == kNegativeBit)
+        negOut = writeTriangle(negOut, pa, pb, pc);
+      else
+        posOut = writeTriangle(posOut, pa, pb, pc);
       continue;
     }
     negOut_ = negOut;

@@ -91,6 +91,13 @@ class MeshSlicer {
   std::vector<uint32_t> place_;
   static constexpr uint32_t kNegativeBit = 1, kPositiveBit = 2, kSideBits = 3;
   static uint32_t pieceIndex(uint32_t place) { return place >> 2; }
+  // Writes one body triangle from its corners' places; returns the advanced cursor.
+  static uint32_t* writeTriangle(uint32_t* out, uint32_t pa, uint32_t pb, uint32_t pc) {
+    out[0] = pieceIndex(pa);
+    out[1] = pieceIndex(pb);
+    out[2] = pieceIndex(pc);
+    return out + 3;
+  }
   std::vector<uint32_t> negIds_, planeIds_, posIds_;  // the vertices of each side, in order
   std::vector<uint32_t> negMap_, posMap_, weld_;  // on-plane vertex -> index in each piece, weld
   std::vector<uint32_t> negIndices_, posIndices_;
