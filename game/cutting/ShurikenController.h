@@ -18,6 +18,7 @@ namespace arc {
 
 class Node;
 class PlayerController;
+class Sliceable;
 
 class ShurikenController : public Behaviour {
   ARC_COMPONENT(ShurikenController)
@@ -76,7 +77,23 @@ class ShurikenController : public Behaviour {
 
   void update() override;
 
+  // Contacts of the trigger volume (ShurikenHits.cpp): sticking into scenery and traps,
+  // recording enemy body parts, cutting props and drones at once, setting barrels off.
+  void onTriggerEnter(Collider& other) override;
+  // Leaving an enemy's body zone cuts the parts recorded in it.
+  void onTriggerExit(Collider& other) override;
+  // The trajectory-mode cut of enemies[n]: its recorded parts in body-part order.
+  void Cut(int n);
+
  private:
+  void stick(Node& surface);
+  void touchBodyPart(Collider& part);
+  // Breaks the armour over a body part and spends the shuriken; false when it has none.
+  bool breakArmour(Sliceable& s, Node& root);
+  void recordForThisThrow(Node& part);
+  void cutAtOnce(Sliceable* s);
+  Plane bladePlane() const;
+
   Node* carrier() const;
   float bankFactor() const;
   void clearAndShowTrail(Node* trail);

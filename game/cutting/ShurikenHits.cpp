@@ -1,0 +1,155 @@
+// What a shuriken does when its trigger volume meets something, by the other collider's layer.
+#include <algorithm>
+
+#include "game/cutting/BodyPartCuts.h"
+#include "game/cutting/CutHolder.h"
+#include "game/cutting/EnemyCutter.h"
+#include "game/cutting/PieceShaping.h"
+#include "game/cutting/ShurikenController.h"
+#include "game/enemies/PeerCalls.h"
+#include "game/flow/SceneController.h"
+#include "game/player/PlayerController.h"
+#include "platform/core/Node.h"
+#include "platform/physics/Collider.h"
+#include "platform/slicer/Sliceable.h"
+
+namespace arc {
+
+namespace {
+constexpr int kSceneryLayer = 0;
+constexpr int kBodyPartLayer = 8;
+constexpr int kBodyZoneLayer = 9;
+constexpr int kPropLayer = 10;
+constexpr int kBarrelLayer = 14;
+constexpr int kDroneLayer = 16;
+constexpr int kBuildingLayer = 18;
+constexpr int kTrapLayer = 19;
+constexpr int kLooseLayer = 20;
+
+template <class T>
+long indexOf(const std::vector<Ref<T>>& list, const T* x) {
+  auto it = std::find_if(list.begin(), list.end(), [x](const Ref<T>& r) { return r.get() == x; });
+  return it == list.end() ? -1 : long(it - list.begin());
+}
+}  // namespace
+
+Plane ShurikenController::bladePlane() const {
+  return Plane::fromPointNormal(node().position(), node().up());
+}
+
+void ShurikenController::onTriggerEnter(Collider& other) {
+  Node& hit = other.node();
+  if ((other.layer() == kSceneryLayer || other.layer() == kTrapLayer) && flying) stick(hit);
+  if (!SceneController::levelActive) return;
+  if (other.layer() == kBodyPartLayer) {
+    if (!flying) return;
+    touchBodyPart(other);
+  }
+  if (other.layer() == kPropLayer) cutAtOnce(hit.getComponent<Sliceable>());
+  if (other.layer() == kBuildingLayer || other.layer() == kLooseLayer)
+    cutAtOnce(hit.getComponent<Sliceable>());
+  if (other.layer() == kBarrelLayer) {
+    if (!flying) return;
+    callOperation(findComponentNamed(hit, "Barrel"), "Explode");
+    ReturnToPool();
+  }
+  if (other.layer() == kDroneLayer && hit.root()->compareTag("Enemy")) {
+    Sliceable* s = firstSliceable(&hit);
+    auto* holder = s ? s->getComponent<CutHolder>() : nullptr;
+    if (holder && holder->cutBy(&node())) return;
+    cutAtOnce(s);
+  }
+}
+
+void ShurikenController::onTriggerExit(Collider& other) {
+  if (other.layer() != kBodyZoneLayer || !flying) return;
+  const long k = indexOf(enemies, other.node().root());
+  if (k >= 0) Cut(int(k));
+}
+
+void ShurikenController::stick(Node& surface) {
+  flying = false;
+  if (Node* c = carrier()) c->setParent(&surface, true);
+  startSequence(disableTrails());
+}
+
+void ShurikenController::touchBodyPart(Collider& part) {
+  Node& partNode = part.node();
+  Node* root = partNode.root();
+  Sliceable* s = firstSliceable(&partNode);
+  if (!s) return;
+  if (PC && PC->drawingControls) {
+    auto* cutter = root->getComponent<EnemyCutter>();
+    if (breakArmour(*s, *root)) {
+      if (cutter) cutter->invincible.emplace_back(&partNode);
+      return;
+    }
+    if (!cutter) return;
+    cutter->recordTouch(node(), partNode, node().position(), node().up());
+  }
+  if (PC && PC->trajectoryControls) {
+    // Broken armour spends the shuriken, but the part it covered still counts as passed.
+    breakArmour(*s, *root);
+    recordForThisThrow(partNode);
+  }
+}
+
+bool ShurikenController::breakArmour(Sliceable& s, Node& root) {
+  Node* armour = s.node().child(0);
+  if (!armour || !armour->activeSelf() || !root.compareTag("Enemy")) return false;
+  callOperation(findComponentNamed(*armour, "ArmorController"), "Fracture");
+  ReturnToPool();
+  return true;
+}
+
+void ShurikenController::recordForThisThrow(Node& part) {
+  Node* root = part.root();
+  long k = indexOf(enemies, root);
+  if (k < 0) {
+    enemies.emplace_back(root);
+    enemyParts.emplace_back();
+    positions.emplace_back();
+    directions.emplace_back();
+    k = long(enemies.size()) - 1;
+  }
+  if (indexOf(enemyParts[k], &part) >= 0 || !root->compareTag("Enemy")) return;
+  if (bodyPartOrder(&part) == 0) return;
+  enemyParts[k].emplace_back(&part);
+  positions[k].push_back(node().position());
+  directions[k].push_back(node().up());
+}
+
+void ShurikenController::cutAtOnce(Sliceable* s) {
+  if (!s) return;
+  auto* holder = s->getComponent<CutHolder>();
+  // Without a record the shuriken would cut each fresh piece again as it flies through it.
+  if (!holder || holder->cutBy(&node())) return;
+  ++sliceId;
+  holder->previousCuts.emplace_back(&node());
+  holder->lastCutPlane = bladePlane();
+  s->cut(holder->lastCutPlane, sliceId);
+}
+
+void ShurikenController::Cut(int n) {
+  if (!flying || !SceneController::levelActive) return;
+  if (n < 0 || size_t(n) >= enemies.size()) return;
+  const size_t k = size_t(n);
+  std::vector<PartTouch> sorted;
+  int lethalSum = 0;
+  for (int t = 1; t <= 4; ++t)
+    for (size_t i = enemyParts[k].size(); i-- > 0;) {
+      if (bodyPartOrder(enemyParts[k][i].get()) != t) continue;
+      sorted.push_back({enemyParts[k][i], positions[k][i], directions[k][i]});
+      enemyParts[k].erase(enemyParts[k].begin() + long(i));
+      positions[k].erase(positions[k].begin() + long(i));
+      directions[k].erase(directions[k].begin() + long(i));
+      if (t >= 3) lethalSum += t;
+    }
+  cutBodyParts(sorted, lethalSum, sliceId, true);
+  enemies.erase(enemies.begin() + long(k));
+  enemyParts.erase(enemyParts.begin() + long(k));
+  positions.erase(positions.begin() + long(k));
+  directions.erase(directions.begin() + long(k));
+}
+
+}  // namespace arc
