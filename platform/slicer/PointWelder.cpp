@@ -17,13 +17,14 @@ uint64_t mix(int64_t x, int64_t y) {
 
 }  // namespace
 
-int64_t PointWelder::cellIndex(float v) const {
-  double c = std::floor(double(v) / double(cell_));
+int64_t PointWelder::cellIndex(double v) const {
+  double c = std::floor(v / double(cell_));
   return int64_t(std::clamp(c, -4e18, 4e18));  // far-off points share edge cells, never overflow
 }
 
 void PointWelder::begin(float tolerance) {
-  cell_ = tolerance > 0 ? tolerance : 1e-12f;
+  cell_ = tolerance > 0 ? tolerance * kCellsPerTolerance : 1e-12f;
+  reach_ = double(tolerance) * 1.001;  // a little past it, for the rounding of the test below
   tolerance2_ = tolerance * tolerance;
   points_.clear();
   nextInCell_.clear();
@@ -64,21 +65,28 @@ void PointWelder::grow() {
     link(id);
 }
 
+uint32_t PointWelder::findInCell(int64_t x, int64_t y, const Vec2& p) const {
+  const Cell& c = cells_[slotOf(x, y)];
+  if (c.stamp != stamp_) return kNone;
+  for (uint32_t id = c.head; id != kNone; id = nextInCell_[id]) {
+    Vec2 d = points_[id] - p;
+    if (glm::dot(d, d) <= tolerance2_) return id;
+  }
+  return kNone;
+}
+
+// Cells are wider than twice the tolerance, so the points within it of p lie in at most
+// 2 x 2 cells, and mostly in one: few probes of a table that is often out of cache.
 uint32_t PointWelder::weld(const Vec2& p) {
-  int64_t cx = cellIndex(p.x), cy = cellIndex(p.y);
-  for (int64_t dy = -1; dy <= 1; ++dy)
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-      const Cell& c = cells_[slotOf(cx + dx, cy + dy)];
-      if (c.stamp != stamp_) continue;
-      for (uint32_t id = c.head; id != kNone; id = nextInCell_[id]) {
-        Vec2 d = points_[id] - p;
-        if (glm::dot(d, d) <= tolerance2_) return id;
-      }
-    }
+  const int64_t x0 = cellIndex(p.x - reach_), x1 = cellIndex(p.x + reach_);
+  const int64_t y0 = cellIndex(p.y - reach_), y1 = cellIndex(p.y + reach_);
+  for (int64_t y = y0; y <= y1; ++y)
+    for (int64_t x = x0; x <= x1; ++x)
+      if (uint32_t id = findInCell(x, y, p); id != kNone) return id;
   if ((usedCells_ + 1) * 2 > cells_.size()) grow();
   uint32_t id = uint32_t(points_.size());
   points_.push_back(p);
-  keys_.push_back({cx, cy});
+  keys_.push_back({cellIndex(p.x), cellIndex(p.y)});
   nextInCell_.push_back(kNone);
   link(id);
   return id;

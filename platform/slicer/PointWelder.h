@@ -1,7 +1,7 @@
 #pragma once
 // Merges points of the cut plane that lie within a tolerance of each other, so that cut points
 // from seams (duplicated vertices) and from neighbouring triangles become one. A grid of cells
-// the size of the tolerance, hashed with stamps so that starting over costs nothing.
+// a few times the tolerance, hashed with stamps so that starting over costs nothing.
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +26,9 @@ class PointWelder {
   struct CellKey {
     int64_t x, y;
   };
-  int64_t cellIndex(float v) const;
+  static constexpr float kCellsPerTolerance = 4;
+  int64_t cellIndex(double v) const;
+  uint32_t findInCell(int64_t x, int64_t y, const Vec2& p) const;
   uint32_t slotOf(int64_t x, int64_t y) const;
   void link(uint32_t id);
   void grow();
@@ -38,6 +40,7 @@ class PointWelder {
   uint32_t stamp_ = 0;
   uint32_t usedCells_ = 0;
   float cell_ = 1e-5f;
+  double reach_ = 1e-5;
   float tolerance2_ = 1e-10f;
 };
 
