@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
-#include <span>
 
 namespace arc {
 namespace {
@@ -71,14 +69,10 @@ void reserveLike(std::vector<T>& v, size_t n, bool wanted) {
   if (wanted) v.reserve(n);
 }
 
-// out = source[ids[0]], source[ids[1]], ...: written in place, without a zero fill first.
+// Appends the source elements of one run of vertices, as one block.
 template <class T>
-void gatherInto(std::vector<T>& out, const std::vector<T>& source, const uint32_t* ids,
-                uint32_t count) {
-  if (source.empty()) return;
-  auto picked = std::span(ids, count) |
-                std::views::transform([&source](uint32_t v) -> const T& { return source[v]; });
-  out.assign(picked.begin(), picked.end());
+void appendRun(std::vector<T>& out, const std::vector<T>& source, uint32_t first, uint32_t end) {
+  if (!source.empty()) out.insert(out.end(), source.begin() + first, source.begin() + end);
 }
 
 uint32_t firstNonFinite(const std::vector<Vec3>& positions) {
@@ -171,39 +165,39 @@ bool MeshSlicer::measureDistances(const std::vector<Vec3>& positions, Vec3& lo, 
   return finite;
 }
 
-// Snaps each vertex near the plane onto it, records its side, and lists the vertices of each
-// side in order: an off-plane vertex's place in its list is its index in its piece.
+// Snaps each vertex near the plane onto it, records its side and its index in its piece, and
+// notes the runs of consecutive vertices on one side (long in a mesh of any coherent order).
 void MeshSlicer::sortVertices(uint32_t n) {
-  side_.resize(n);
   place_.resize(n);
-  for (std::vector<uint32_t>* list : {&negIds_, &planeIds_, &posIds_})
-    if (list->size() < n) list->resize(n);
+  runs_.clear();
+  runs_.reserve(n);  // one run per vertex at worst: never grows while sorting
   float* dist = dist_.data();
-  int8_t* side = side_.data();
   uint32_t* place = place_.data();
-  uint32_t *negIds = negIds_.data(), *planeIds = planeIds_.data(), *posIds = posIds_.data();
-  uint32_t neg = 0, on = 0, pos = 0;
+  uint32_t neg = 0, pos = 0;
+  int runSide = 2;  // none yet
   const float tol = tolerance_;
   for (uint32_t v = 0; v < n; ++v) {
     const float d = dist[v];
+    int s = 0;
     if (d < -tol) {
-      side[v] = -1;
-      place[v] = neg << 2 | kNegativeBit;
-      negIds[neg++] = v;
+      s = -1;
+      place[v] = neg++ << 2 | kNegativeBit;
     } else if (d > tol) {
-      side[v] = 1;
-      place[v] = pos << 2 | kPositiveBit;
-      posIds[pos++] = v;
+      s = 1;
+      place[v] = pos++ << 2 | kPositiveBit;
     } else {
-      side[v] = 0;
       place[v] = 0;
       dist[v] = 0;
-      planeIds[on++] = v;
+    }
+    if (s != runSide) {
+      runs_.push_back({v, v, s});
+      runSide = s;
     }
   }
+  for (size_t r = 0; r < runs_.size(); ++r)
+    runs_[r].end = r + 1 < runs_.size() ? runs_[r + 1].first : n;
   negCount_ = neg;
   posCount_ = pos;
-  planeCount_ = on;
 }
 
 void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive) {
@@ -219,15 +213,18 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
     piece->submeshes.clear();
     piece->source = "slice";
   }
-  copyOffPlaneVertices(mesh, negative, negIds_.data(), negCount_);
-  copyOffPlaneVertices(mesh, positive, posIds_.data(), posCount_);
-  // Vertices on the plane are appended to a piece when one of its triangles uses them.
+  // Vertices off the plane are copied in order, run by run; those on the plane are appended to
+  // a piece when one of its triangles uses them.
   negMap_.resize(n);
   posMap_.resize(n);
   weld_.resize(n);
-  for (uint32_t i = 0; i < planeCount_; ++i) {
-    uint32_t v = planeIds_[i];
-    negMap_[v] = posMap_[v] = weld_[v] = kNone;
+  for (const VertexRun& run : runs_) {
+    if (run.side != 0) {
+      copyRun(mesh, run.side < 0 ? negative : positive, run);
+      continue;
+    }
+    for (uint32_t v = run.first; v < run.end; ++v)
+      negMap_[v] = posMap_[v] = weld_[v] = kNone;
   }
   // Body triangles are written through raw cursors into scratch buffers (a split triangle
   // gives at most two per side) and moved into the pieces at the end.
@@ -253,22 +250,19 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
   weldNeg_.clear();
 }
 
-// Each attribute array of the piece is filled straight from the listed source vertices (no
-// zero fill first, one pass per array).
-void MeshSlicer::copyOffPlaneVertices(const Mesh& from, Mesh& to, const uint32_t* ids,
-                                      uint32_t count) {
-  gatherInto(to.positions, from.positions, ids, count);
-  gatherInto(to.normals, from.normals, ids, count);
-  gatherInto(to.uvs, from.uvs, ids, count);
-  gatherInto(to.colors, from.colors, ids, count);
-  gatherInto(to.weights, from.weights, ids, count);
+void MeshSlicer::copyRun(const Mesh& from, Mesh& to, const VertexRun& run) {
+  appendRun(to.positions, from.positions, run.first, run.end);
+  appendRun(to.normals, from.normals, run.first, run.end);
+  appendRun(to.uvs, from.uvs, run.first, run.end);
+  appendRun(to.colors, from.colors, run.first, run.end);
+  appendRun(to.weights, from.weights, run.first, run.end);
 }
 
 uint32_t MeshSlicer::mapSlow(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
-  if (side_[v] != 0) return pieceIndex(place_[v]);
+  if (sideOf(v) != 0) return pieceIndex(place_[v]);
   map[v] = uint32_t(piece.positions.size());
   copyVertex(*in_, v, piece);
-  if (side_[v] == 0) {
+  if (sideOf(v) == 0) {
     // Points on the plane take their welded position, so that body and cap meet exactly.
     uint32_t w = weldOf(v);
     piece.positions.back() = weldPos_[w];
@@ -379,7 +373,7 @@ void MeshSlicer::splitCrossing(const uint32_t* tri) {
   int nn = 0, np = 0;
   for (int k = 0; k < 3; ++k) {
     uint32_t i = tri[k], j = tri[(k + 1) % 3];
-    int si = side_[i], sj = side_[j];
+    int si = sideOf(i), sj = sideOf(j);
     if (si <= 0) {
       uint32_t index = mapped(*neg_, negMap_, i);
       negPoly[nn++] = {index, si == 0 ? weldOf(i) : kNone};
@@ -438,7 +432,7 @@ void MeshSlicer::addBoundaryTriangle(const uint32_t* tri, SliceReport& report) {
     ++report.degenerateTriangles;
     return;
   }
-  const int sa = side_[a], sb = side_[b], sc = side_[c];
+  const int sa = sideOf(a), sb = sideOf(b), sc = sideOf(c);
   const int lo = std::min({sa, sb, sc}), hi = std::max({sa, sb, sc});
   if (lo >= 0 && hi > 0) {
     addWhole(*pos_, posMap_, a, b, c);
