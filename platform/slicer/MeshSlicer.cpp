@@ -154,8 +154,9 @@ bool MeshSlicer::measureDistances(const std::vector<Vec3>& positions, Vec3& lo, 
   bool finite = true;
   for (uint32_t v = 0; v < n; ++v) {
     const float x = p[v].x, y = p[v].y, z = p[v].z;
-    loX = std::min(loX, x), loY = std::min(loY, y), loZ = std::min(loZ, z);
-    hiX = std::max(hiX, x), hiY = std::max(hiY, y), hiZ = std::max(hiZ, z);
+    // Written as lo < x ? lo : x (not std::min) to map onto one min instruction each.
+    loX = loX < x ? loX : x, loY = loY < y ? loY : y, loZ = loZ < z ? loZ : z;
+    hiX = hiX > x ? hiX : x, hiY = hiY > y ? hiY : y, hiZ = hiZ > z ? hiZ : z;
     const float d = nx * x + ny * y + nz * z - d0;
     finite &= std::fabs(d) <= 3.4e38f;  // false for NaN and infinities
     dist[v] = d;
@@ -226,17 +227,11 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
     for (uint32_t v = run.first; v < run.end; ++v)
       negMap_[v] = posMap_[v] = weld_[v] = kNone;
   }
-  // Body triangles are written through raw cursors into scratch buffers (a split triangle
-  // gives at most two per side) and moved into the pieces at the end.
-  size_t listed = mesh.indices.size();
-  if (!mesh.submeshes.empty()) {
-    listed = 0;
-    for (const SubMesh& sub : mesh.submeshes)
-      listed += sub.count;
-  }
-  size_t bound = listed * 2 + 6;
-  if (negIndices_.size() < bound) negIndices_.resize(bound);
-  if (posIndices_.size() < bound) posIndices_.resize(bound);
+  // Body triangles are written through raw cursors into small scratch blocks that stay in
+  // cache, and appended to the pieces block by block (a split triangle gives at most two
+  // triangles per side).
+  negIndices_.resize(kBlockIndices);
+  posIndices_.resize(kBlockIndices);
   negOut_ = negIndices_.data();
   posOut_ = posIndices_.data();
   if (++edgeStamp_ == 0) {
@@ -389,16 +384,29 @@ void MeshSlicer::splitCrossing(const uint32_t* tri) {
   emitFan(*pos_, posPoly, np, false);
 }
 
+bool MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& report) {
+  const uint32_t end = first + count / 3 * 3;
+  for (uint32_t t = first; t < end; t += 3 * kTrianglesPerBlock) {
+    bool fine = splitBlock(t, std::min(end, t + 3 * kTrianglesPerBlock), report);
+    neg_->indices.insert(neg_->indices.end(), negIndices_.data(), negOut_);
+    pos_->indices.insert(pos_->indices.end(), posIndices_.data(), posOut_);
+    negOut_ = negIndices_.data();
+    posOut_ = posIndices_.data();
+    if (!fine) return false;
+  }
+  return true;
+}
+
 // Most triangles lie wholly off the plane on one side, their corners already copied: they are
 // written here through local cursors. The rest (touching or crossing the plane) are rare.
-bool MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& report) {
+bool MeshSlicer::splitBlock(uint32_t first, uint32_t end, SliceReport& report) {
   const uint32_t* idx = in_->indices.data();
   const uint32_t n = uint32_t(in_->positions.size());
   const uint32_t* place = place_.data();
   uint32_t* negOut = negOut_;
   uint32_t* posOut = posOut_;
-  for (uint32_t t = first; t + 3 <= first + count; t += 3) {
-    const uint32_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
+  for (const uint32_t* tri = idx + first; tri != idx + end; tri += 3) {
+    const uint32_t a = tri[0], b = tri[1], c = tri[2];
     if (std::max({a, b, c}) >= n) {
       report.error = "index out of range";
       report.outcome = SliceReport::Outcome::Invalid;
@@ -416,7 +424,7 @@ bool MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& rep
     }
     negOut_ = negOut;
     posOut_ = posOut;
-    addBoundaryTriangle(&idx[t], report);
+    addBoundaryTriangle(tri, report);
     negOut = negOut_;
     posOut = posOut_;
   }
@@ -525,18 +533,16 @@ SliceReport MeshSlicer::cut(const Mesh& mesh, const Plane& plane, Mesh& negative
   for (uint32_t s = 0; s < slots; ++s) {
     SubMesh range =
         mesh.submeshes.empty() ? SubMesh{0, uint32_t(mesh.indices.size())} : mesh.submeshes[s];
-    uint32_t negFirst = uint32_t(negOut_ - negIndices_.data());
-    uint32_t posFirst = uint32_t(posOut_ - posIndices_.data());
+    uint32_t negFirst = uint32_t(negative.indices.size());
+    uint32_t posFirst = uint32_t(positive.indices.size());
     if (!splitTriangles(range.first, range.count, report)) {
       negative.clear();
       positive.clear();
       return report;
     }
-    negative.submeshes.push_back({negFirst, uint32_t(negOut_ - negIndices_.data()) - negFirst});
-    positive.submeshes.push_back({posFirst, uint32_t(posOut_ - posIndices_.data()) - posFirst});
+    negative.submeshes.push_back({negFirst, uint32_t(negative.indices.size()) - negFirst});
+    positive.submeshes.push_back({posFirst, uint32_t(positive.indices.size()) - posFirst});
   }
-  negative.indices.assign(negIndices_.data(), negOut_);
-  positive.indices.assign(posIndices_.data(), posOut_);
   bool bothSides = !negative.indices.empty() && !positive.indices.empty();
   if (!bothSides) {
     report.side = negative.indices.empty() ? 1 : -1;

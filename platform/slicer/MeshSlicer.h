@@ -66,6 +66,7 @@ class MeshSlicer {
   void prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive);
   void copyRun(const Mesh& from, Mesh& to, const VertexRun& run);
   bool splitTriangles(uint32_t first, uint32_t count, SliceReport& report);
+  bool splitBlock(uint32_t first, uint32_t end, SliceReport& report);
   void addBoundaryTriangle(const uint32_t* tri, SliceReport& report);
   void addWhole(Mesh& piece, std::vector<uint32_t>& map, uint32_t a, uint32_t b, uint32_t c);
   void splitCrossing(const uint32_t* tri);
@@ -106,6 +107,8 @@ class MeshSlicer {
   }
   std::vector<VertexRun> runs_;
   std::vector<uint32_t> negMap_, posMap_, weld_;  // on-plane vertex -> index in each piece, weld
+  static constexpr uint32_t kTrianglesPerBlock = 1024;
+  static constexpr uint32_t kBlockIndices = kTrianglesPerBlock * 6;  // two triangles each
   std::vector<uint32_t> negIndices_, posIndices_;
   uint32_t* negOut_ = nullptr;
   uint32_t* posOut_ = nullptr;
