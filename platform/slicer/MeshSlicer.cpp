@@ -123,11 +123,8 @@ bool MeshSlicer::indicesInRange(const Mesh& mesh, SliceReport& report) {
   return false;
 }
 
-// The bounds give the tolerance, so distances are measured first and sorted to sides after.
 bool MeshSlicer::classify(const Mesh& mesh, SliceReport& report) {
-  const uint32_t n = uint32_t(mesh.positions.size());
-  Vec3 lo(0), hi(0);
-  if (!measureDistances(mesh.positions, lo, hi)) {
+  if (!sides_.measure(mesh.positions, plane_)) {
     uint32_t bad = firstNonFinite(mesh.positions);
     if (bad != kNone) {
       report.error = "vertex " + std::to_string(bad) + " has a non-finite position";
@@ -135,76 +132,16 @@ bool MeshSlicer::classify(const Mesh& mesh, SliceReport& report) {
       return false;
     }
   }
-  tolerance_ = glm::length(hi - lo) * kRelativeTolerance;
-  sortVertices(n);
-  report.side = posCount_ > 0 ? 1 : (negCount_ > 0 ? -1 : 0);
+  sides_.sort(kRelativeTolerance);
+  report.side = sides_.positiveCount() > 0 ? 1 : (sides_.negativeCount() > 0 ? -1 : 0);
   return true;
-}
-
-// Distances to the plane and the bounds in one read of the positions. False when a distance
-// is not finite (a broken position, or one so far out that the distance overflows).
-bool MeshSlicer::measureDistances(const std::vector<Vec3>& positions, Vec3& lo, Vec3& hi) {
-  const uint32_t n = uint32_t(positions.size());
-  dist_.resize(n);
-  if (n == 0) return true;
-  const Vec3* p = positions.data();
-  float* dist = dist_.data();
-  const float nx = plane_.normal.x, ny = plane_.normal.y, nz = plane_.normal.z, d0 = plane_.d;
-  float loX = p[0].x, loY = p[0].y, loZ = p[0].z, hiX = loX, hiY = loY, hiZ = loZ;
-  bool finite = true;
-  for (uint32_t v = 0; v < n; ++v) {
-    const float x = p[v].x, y = p[v].y, z = p[v].z;
-    // Written as lo < x ? lo : x (not std::min) to map onto one min instruction each.
-    loX = loX < x ? loX : x, loY = loY < y ? loY : y, loZ = loZ < z ? loZ : z;
-    hiX = hiX > x ? hiX : x, hiY = hiY > y ? hiY : y, hiZ = hiZ > z ? hiZ : z;
-    const float d = nx * x + ny * y + nz * z - d0;
-    finite &= std::fabs(d) <= 3.4e38f;  // false for NaN and infinities
-    dist[v] = d;
-  }
-  lo = {loX, loY, loZ};
-  hi = {hiX, hiY, hiZ};
-  return finite;
-}
-
-// Snaps each vertex near the plane onto it, records its side and its index in its piece, and
-// notes the runs of consecutive vertices on one side (long in a mesh of any coherent order).
-void MeshSlicer::sortVertices(uint32_t n) {
-  place_.resize(n);
-  runs_.clear();
-  runs_.reserve(n);  // one run per vertex at worst: never grows while sorting
-  float* dist = dist_.data();
-  uint32_t* place = place_.data();
-  uint32_t neg = 0, pos = 0;
-  int runSide = 2;  // none yet
-  const float tol = tolerance_;
-  for (uint32_t v = 0; v < n; ++v) {
-    const float d = dist[v];
-    int s = 0;
-    if (d < -tol) {
-      s = -1;
-      place[v] = neg++ << 2 | kNegativeBit;
-    } else if (d > tol) {
-      s = 1;
-      place[v] = pos++ << 2 | kPositiveBit;
-    } else {
-      place[v] = 0;
-      dist[v] = 0;
-    }
-    if (s != runSide) {
-      runs_.push_back({v, v, s});
-      runSide = s;
-    }
-  }
-  for (size_t r = 0; r < runs_.size(); ++r)
-    runs_[r].end = r + 1 < runs_.size() ? runs_[r + 1].first : n;
-  negCount_ = neg;
-  posCount_ = pos;
 }
 
 void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive) {
   size_t n = mesh.positions.size();
   for (Mesh* piece : {&negative, &positive}) {
-    size_t guess = (piece == &negative ? negCount_ : posCount_) + n / 8 + 16;
+    size_t count = piece == &negative ? sides_.negativeCount() : sides_.positiveCount();
+    size_t guess = count + n / 8 + 16;
     reserveLike(piece->positions, guess, true);
     reserveLike(piece->normals, guess, true);
     reserveLike(piece->uvs, guess, !mesh.uvs.empty());
@@ -219,7 +156,7 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
   negMap_.resize(n);
   posMap_.resize(n);
   weld_.resize(n);
-  for (const VertexRun& run : runs_) {
+  for (const VertexSides::Run& run : sides_.runs()) {
     if (run.side != 0) {
       copyRun(mesh, run.side < 0 ? negative : positive, run);
       continue;
@@ -245,7 +182,7 @@ void MeshSlicer::prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive
   weldNeg_.clear();
 }
 
-void MeshSlicer::copyRun(const Mesh& from, Mesh& to, const VertexRun& run) {
+void MeshSlicer::copyRun(const Mesh& from, Mesh& to, const VertexSides::Run& run) {
   appendRun(to.positions, from.positions, run.first, run.end);
   appendRun(to.normals, from.normals, run.first, run.end);
   appendRun(to.uvs, from.uvs, run.first, run.end);
@@ -254,10 +191,10 @@ void MeshSlicer::copyRun(const Mesh& from, Mesh& to, const VertexRun& run) {
 }
 
 uint32_t MeshSlicer::mapSlow(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
-  if (sideOf(v) != 0) return pieceIndex(place_[v]);
+  if (sides_.side(v) != 0) return sides_.pieceIndexOf(v);
   map[v] = uint32_t(piece.positions.size());
   copyVertex(*in_, v, piece);
-  if (sideOf(v) == 0) {
+  if (sides_.side(v) == 0) {
     // Points on the plane take their welded position, so that body and cap meet exactly.
     uint32_t w = weldOf(v);
     piece.positions.back() = weldPos_[w];
@@ -305,8 +242,8 @@ const MeshSlicer::CutVertex& MeshSlicer::cutEdge(uint32_t a, uint32_t b) {
     while (edges_[i].stamp == edgeStamp_)
       i = (i + 1) & mask;
   }
-  uint32_t from = dist_[a] < 0 ? a : b, to = from == a ? b : a;
-  float t = dist_[from] / (dist_[from] - dist_[to]);
+  uint32_t from = sides_.distance(a) < 0 ? a : b, to = from == a ? b : a;
+  float t = sides_.distance(from) / (sides_.distance(from) - sides_.distance(to));
   const Mesh& m = *in_;
   CutVertex cv;
   cv.weld = weldPoint(m.positions[from] + (m.positions[to] - m.positions[from]) * t);
@@ -368,7 +305,7 @@ void MeshSlicer::splitCrossing(const uint32_t* tri) {
   int nn = 0, np = 0;
   for (int k = 0; k < 3; ++k) {
     uint32_t i = tri[k], j = tri[(k + 1) % 3];
-    int si = sideOf(i), sj = sideOf(j);
+    int si = sides_.side(i), sj = sides_.side(j);
     if (si <= 0) {
       uint32_t index = mapped(*neg_, negMap_, i);
       negPoly[nn++] = {index, si == 0 ? weldOf(i) : kNone};
@@ -402,7 +339,7 @@ bool MeshSlicer::splitTriangles(uint32_t first, uint32_t count, SliceReport& rep
 bool MeshSlicer::splitBlock(uint32_t first, uint32_t end, SliceReport& report) {
   const uint32_t* idx = in_->indices.data();
   const uint32_t n = uint32_t(in_->positions.size());
-  const uint32_t* place = place_.data();
+  const uint32_t* place = sides_.places();
   uint32_t* negOut = negOut_;
   uint32_t* posOut = posOut_;
   for (const uint32_t* tri = idx + first; tri != idx + end; tri += 3) {
@@ -413,10 +350,10 @@ bool MeshSlicer::splitBlock(uint32_t first, uint32_t end, SliceReport& report) {
       return false;
     }
     const uint32_t pa = place[a], pb = place[b], pc = place[c];
-    const uint32_t sharedSide = pa & pb & pc & kSideBits;
+    const uint32_t sharedSide = pa & pb & pc & VertexSides::kSideBits;
     if (sharedSide != 0 && a != b && b != c && a != c) {
       // Two plain branches keep both cursors in registers.
-      if (sharedSide == kNegativeBit)
+      if (sharedSide == VertexSides::kNegativeBit)
         negOut = writeTriangle(negOut, pa, pb, pc);
       else
         posOut = writeTriangle(posOut, pa, pb, pc);
@@ -440,7 +377,7 @@ void MeshSlicer::addBoundaryTriangle(const uint32_t* tri, SliceReport& report) {
     ++report.degenerateTriangles;
     return;
   }
-  const int sa = sideOf(a), sb = sideOf(b), sc = sideOf(c);
+  const int sa = sides_.side(a), sb = sides_.side(b), sc = sides_.side(c);
   const int lo = std::min({sa, sb, sc}), hi = std::max({sa, sb, sc});
   if (lo >= 0 && hi > 0) {
     addWhole(*pos_, posMap_, a, b, c);
@@ -519,7 +456,7 @@ SliceReport MeshSlicer::cut(const Mesh& mesh, const Plane& plane, Mesh& negative
   negative.clear();
   positive.clear();
   if (!checkInput(mesh, plane, report) || !classify(mesh, report)) return report;
-  if (negCount_ == 0 || posCount_ == 0) {
+  if (sides_.negativeCount() == 0 || sides_.positiveCount() == 0) {
     indicesInRange(mesh, report);
     return report;
   }
@@ -528,7 +465,7 @@ SliceReport MeshSlicer::cut(const Mesh& mesh, const Plane& plane, Mesh& negative
   neg_ = &negative;
   pos_ = &positive;
   prepareOutputs(mesh, negative, positive);
-  cap_.begin(plane_.normal, tolerance_);
+  cap_.begin(plane_.normal, sides_.tolerance());
   uint32_t slots = mesh.submeshes.empty() ? 1u : uint32_t(mesh.submeshes.size());
   for (uint32_t s = 0; s < slots; ++s) {
     SubMesh range =

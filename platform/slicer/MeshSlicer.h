@@ -10,6 +10,7 @@
 
 #include "platform/core/Mesh.h"
 #include "platform/slicer/CapBuilder.h"
+#include "platform/slicer/VertexSides.h"
 
 namespace arc {
 
@@ -49,10 +50,6 @@ class MeshSlicer {
     uint32_t stamp;
     CutVertex cut;
   };
-  struct VertexRun {  // consecutive source vertices [first, end) on one side (or on the plane)
-    uint32_t first, end;
-    int side;
-  };
   struct Corner {
     uint32_t index;  // in the piece being built
     uint32_t weld;   // welded cap point, or none for a corner off the plane
@@ -60,11 +57,9 @@ class MeshSlicer {
 
   bool checkInput(const Mesh& mesh, const Plane& plane, SliceReport& report);
   bool classify(const Mesh& mesh, SliceReport& report);
-  bool measureDistances(const std::vector<Vec3>& positions, Vec3& lo, Vec3& hi);
-  void sortVertices(uint32_t n);
   bool indicesInRange(const Mesh& mesh, SliceReport& report);
   void prepareOutputs(const Mesh& mesh, Mesh& negative, Mesh& positive);
-  void copyRun(const Mesh& from, Mesh& to, const VertexRun& run);
+  void copyRun(const Mesh& from, Mesh& to, const VertexSides::Run& run);
   bool splitTriangles(uint32_t first, uint32_t count, SliceReport& report);
   bool splitBlock(uint32_t first, uint32_t end, SliceReport& report);
   void addBoundaryTriangle(const uint32_t* tri, SliceReport& report);
@@ -72,8 +67,8 @@ class MeshSlicer {
   void splitCrossing(const uint32_t* tri);
   void emitFan(Mesh& piece, const Corner* poly, int n, bool recordSegment);
   uint32_t mapped(Mesh& piece, std::vector<uint32_t>& map, uint32_t v) {
-    return sideOf(v) != 0 ? pieceIndex(place_[v])
-                          : (map[v] != UINT32_MAX ? map[v] : mapSlow(piece, map, v));
+    return sides_.side(v) != 0 ? sides_.pieceIndexOf(v)
+                               : (map[v] != UINT32_MAX ? map[v] : mapSlow(piece, map, v));
   }
   uint32_t mapSlow(Mesh& piece, std::vector<uint32_t>& map, uint32_t v);
   uint32_t weldOf(uint32_t v);
@@ -86,26 +81,15 @@ class MeshSlicer {
   Mesh* neg_ = nullptr;
   Mesh* pos_ = nullptr;
   Plane plane_;
-  float tolerance_ = 0;
-  uint32_t negCount_ = 0, posCount_ = 0;
 
-  std::vector<float> dist_;
-  // Where each vertex goes, read once per corner: for a vertex off the plane its index in its
-  // piece shifted left by two, or'ed with the bit of its side; 0 for a vertex on the plane.
-  std::vector<uint32_t> place_;
-  static constexpr uint32_t kNegativeBit = 1, kPositiveBit = 2, kSideBits = 3;
-  static uint32_t pieceIndex(uint32_t place) { return place >> 2; }
-  int sideOf(uint32_t v) const {
-    return int(place_[v] & kPositiveBit) / 2 - int(place_[v] & kNegativeBit);
-  }
+  VertexSides sides_;
   // Writes one body triangle from its corners' places; returns the advanced cursor.
   static uint32_t* writeTriangle(uint32_t* out, uint32_t pa, uint32_t pb, uint32_t pc) {
-    out[0] = pieceIndex(pa);
-    out[1] = pieceIndex(pb);
-    out[2] = pieceIndex(pc);
+    out[0] = VertexSides::pieceIndex(pa);
+    out[1] = VertexSides::pieceIndex(pb);
+    out[2] = VertexSides::pieceIndex(pc);
     return out + 3;
   }
-  std::vector<VertexRun> runs_;
   std::vector<uint32_t> negMap_, posMap_, weld_;  // on-plane vertex -> index in each piece, weld
   static constexpr uint32_t kTrianglesPerBlock = 1024;
   static constexpr uint32_t kBlockIndices = kTrianglesPerBlock * 6;  // two triangles each
