@@ -112,6 +112,8 @@ class PlayerController : public Behaviour {
   void TrajectoryInput();
   void DrawingInput();
   void BalloonInput();
+  // The world point under the pointer that a balloon launch flies toward (BalloonMode.cpp).
+  Vec3 ReturnClickedObject();
   void GetTimeTarget();  // slow motion while aiming
   void CreatePool();     // shuriken carriers, filled before the first frame
 
@@ -121,6 +123,14 @@ class PlayerController : public Behaviour {
   void AlignHand(float xOffset, float yOffset, float maxOffset);
   void CalculateTrajectoryNew(float xOffset, float yOffset, float dis, float maxOffset);
   void Shoot();  // throws the first pooled carrier with the stored flight values
+
+  // Drawing mode (DrawingMode.cpp): one stroke marks what it crosses; the release throws at
+  // each marker in stroke order.
+  void UpdateDrawingTrailPos();         // the trail node under the finger
+  void RaycastForDrawingMode(Vec2 pos);  // one sample of the stroke, pointer pixels
+  int ContainsN(Node* obj) const;        // entries of drawingModeRoots that are obj
+  void CleanUpList();                    // thins the markers to ten before throwing
+  Sequence ShootAtTargetsDrawingMode();
 
   void start() override;
   void update() override;

@@ -100,7 +100,5 @@ void PlayerController::Shoot() {
   shotTime = shotDelay;
 }
 
-void PlayerController::DrawingInput() {}
-void PlayerController::BalloonInput() {}
 
 }  // namespace arc

@@ -1,5 +1,8 @@
 #include "game/player/PlayerModule.h"
 
+#include "game/player/BalloonController.h"
+#include "game/player/BalloonNController.h"
+#include "game/player/BalloonShot.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SplineFollow.h"
 #include "platform/core/Registry.h"
@@ -10,6 +13,9 @@ void registerPlayerComponents() {
   auto& registry = ComponentRegistry::instance();
   registry.add<PlayerController>();
   registry.add<SplineFollow>();
+  registry.add<BalloonController>();
+  registry.add<BalloonNController>();
+  registry.add<BalloonShot>();
 }
 
 }  // namespace arc

@@ -1,0 +1,78 @@
+// Balloon mode's input handler: a tap spends one balloon from the budget and launches a balloon
+// projectile from the player toward the tapped point; the budget refills over real time, so
+// slow motion never slows it, and every change is shown on the HUD's balloon gauge.
+#include "game/flow/SceneController.h"
+#include "game/player/PlayerController.h"
+#include "game/player/SplineFollow.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+
+namespace arc {
+
+namespace {
+// Ground, enemy body parts, kill parts, barrels, drones and building pieces.
+constexpr uint32_t kTapMask =
+    (1u << 0) | (1u << 8) | (1u << 10) | (1u << 14) | (1u << 16) | (1u << 18);
+constexpr float kMissDistance = 10;
+constexpr float kMuzzleOffset = 0.25f;
+
+bool tappedThisFrame(const Input& in) {
+  return in.getMouseButtonDown(0) ||
+         (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Began);
+}
+
+// The projectile's flight takes the launcher's own motion into account through this field.
+void handOverLauncherVelocity(Node& projectile, const Vec3& vel) {
+  std::vector<Component*> all;
+  projectile.getComponents(all);
+  for (Component* c : all) {
+    if (std::string_view(c->type().name) != "Attacher") continue;
+    for (const FieldInfo& f : listFields(*c))
+      if (f.name == "vel" && f.type->kind == FieldKind::Vec3) *static_cast<Vec3*>(f.value) = vel;
+    return;
+  }
+}
+}  // namespace
+
+void PlayerController::BalloonInput() {
+  const Time& t = engine().time;
+  if (balloonsLeft < maxBalloons) {
+    baloonRecoveryTimer -= t.unscaledDeltaTime;
+    if (baloonRecoveryTimer <= 0) {
+      ++balloonsLeft;
+      if (SC) SC->SetBalloonFill(balloonsLeft, maxBalloons);
+      baloonRecoveryTimer = baloonRecoverySpeed;
+    }
+  }
+
+  const Input& in = engine().input;
+  // A press that a UI control took is not a tap on the world.
+  if (!tappedThisFrame(in) || in.pointerOverUi || !readyToShoot || balloonsLeft < 1 || !balloon)
+    return;
+  const Vec3 p = ReturnClickedObject();
+  const Vec3 at = node().position() + node().forward() * kMuzzleOffset;
+  Node* projectile = scene()->instantiate(*balloon, at, kIdentity);
+  if (p != at) projectile->lookAt(p);
+  handOverLauncherVelocity(*projectile, followerRunning() ? follower->GetVel() : Vec3(0));
+
+  shotTime = shotDelay;
+  --balloonsLeft;
+  baloonRecoveryTimer = baloonRecoverySpeed;  // every launch restarts the refill wait
+  if (SC) SC->SetBalloonFill(balloonsLeft, maxBalloons);
+}
+
+Vec3 PlayerController::ReturnClickedObject() {
+  const Camera* camera = Camera::main();
+  if (!camera) return node().position() + node().forward() * kMissDistance;
+  const Ray ray = camera->screenPointToRay(engine().input.mousePosition());
+  RaycastHit hit;
+  if (scene()->system<PhysicsWorld>().raycast(ray, hit, Physics::kInfinity, kTapMask,
+                                              QueryTriggers::Ignore))
+    return hit.point;
+  return ray.at(kMissDistance);
+}
+
+}  // namespace arc
