@@ -100,5 +100,6 @@ void PlayerController::Shoot() {
   shotTime = shotDelay;
 }
 
+void PlayerController::DrawingInput() {}
 
 }  // namespace arc
