@@ -35,6 +35,7 @@ void ArmorController::Fracture() {
       if (!plate) break;
       plate->setActive(true);
       if (auto* body = plate->getComponent<RigidBody>()) {
+        body->setKinematic(false);  // worn plates may be held to the body
         body->setVelocity(drift);
         const Vec3 push = (plate->position() - centre) * kBurst;
         body->addForce(push, ForceMode::Force);
