@@ -30,6 +30,7 @@ void EarClipper::begin(const std::vector<Vec2>& points, float flatDistance) {
   verts_.clear();
   holes_.clear();
   blockers_.clear();
+  sortedBlockers_ = 0;
   outline_ = kNone;
 }
 
@@ -156,17 +157,33 @@ bool EarClipper::isFlat(uint32_t v) const {
   return area <= flatDistance_ * chord || area <= 1e-6f * (glm::dot(e1, e1) + glm::dot(e2, e2));
 }
 
+bool EarClipper::blocks(uint32_t r, uint32_t v, const Vec2& pa, const Vec2& pc) const {
+  const Vertex& x = verts_[r];
+  const Vertex& b = verts_[v];
+  if (!x.alive || !x.reflex || r == v || r == b.prev || r == b.next) return false;
+  if (x.p == pa || x.p == b.p || x.p == pc) return false;  // bridge duplicates touch the corners
+  return insideCcw(x.p, pa, b.p, pc);
+}
+
+// Only blockers within the corner's x range can lie in it: those are found by binary search
+// in the part of the list sorted by x (plus the few that turned reflex later). The range is
+// widened a little so that rounding in the inside test never sees a point the range missed.
 bool EarClipper::isEar(uint32_t v) const {
   const Vertex& b = verts_[v];
   if (cornerArea(v) <= 0) return false;
   const Vec2& pa = verts_[b.prev].p;
   const Vec2& pc = verts_[b.next].p;
-  for (uint32_t r : blockers_) {
-    const Vertex& x = verts_[r];
-    if (!x.alive || !x.reflex || r == v || r == b.prev || r == b.next) continue;
-    if (x.p == pa || x.p == b.p || x.p == pc) continue;  // bridge duplicates touch the corners
-    if (insideCcw(x.p, pa, b.p, pc)) return false;
-  }
+  float lo = std::min({pa.x, b.p.x, pc.x}), hi = std::max({pa.x, b.p.x, pc.x});
+  float margin = 1e-4f * (hi - lo + std::max(std::fabs(lo), std::fabs(hi)));
+  lo -= margin;
+  hi += margin;
+  auto sortedEnd = blockers_.begin() + sortedBlockers_;
+  auto first = std::lower_bound(blockers_.begin(), sortedEnd, lo,
+                                [this](uint32_t r, float x) { return verts_[r].p.x < x; });
+  for (auto it = first; it != sortedEnd && verts_[*it].p.x <= hi; ++it)
+    if (blocks(*it, v, pa, pc)) return false;
+  for (auto it = sortedEnd; it != blockers_.end(); ++it)
+    if (blocks(*it, v, pa, pc)) return false;
   return true;
 }
 
@@ -221,6 +238,9 @@ uint32_t EarClipper::triangulate(std::vector<uint32_t>& out) {
     ++count;
     v = verts_[v].next;
   } while (v != outline_);
+  std::sort(blockers_.begin(), blockers_.end(),
+            [this](uint32_t a, uint32_t b) { return verts_[a].p.x < verts_[b].p.x; });
+  sortedBlockers_ = blockers_.size();
 
   // Stages when a whole lap finds no ear: 1 cut a flat corner (a zero-area triangle keeps the
   // cap watertight), 2 cut any convex corner, 3 cut whatever comes next.

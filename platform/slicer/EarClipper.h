@@ -40,12 +40,14 @@ class EarClipper {
   float cornerArea(uint32_t v) const;
   bool isFlat(uint32_t v) const;
   bool isEar(uint32_t v) const;
+  bool blocks(uint32_t r, uint32_t v, const Vec2& pa, const Vec2& pc) const;
   void clip(uint32_t v, std::vector<uint32_t>& out);
 
   const std::vector<Vec2>* points_ = nullptr;
   std::vector<Vertex> verts_;
   std::vector<Hole> holes_;
-  std::vector<uint32_t> blockers_;
+  std::vector<uint32_t> blockers_;  // reflex vertices; the first sortedBlockers_ sorted by x
+  size_t sortedBlockers_ = 0;
   uint32_t outline_ = UINT32_MAX;
   float flatDistance_ = 0;
 };
