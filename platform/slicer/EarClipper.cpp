@@ -165,23 +165,26 @@ bool EarClipper::blocks(uint32_t r, uint32_t v, const Vec2& pa, const Vec2& pc) 
   return insideCcw(x.p, pa, b.p, pc);
 }
 
-// Only blockers within the corner's x range can lie in it: those are found by binary search
-// in the part of the list sorted by x (plus the few that turned reflex later). The range is
-// widened a little so that rounding in the inside test never sees a point the range missed.
+// Only blockers within the corner's bounds can lie in it: those in its x range are found by
+// binary search in the part of the list sorted by x (the few that turned reflex later are all
+// tested). The bounds are widened a little so that rounding in the inside test never sees a
+// point they missed.
 bool EarClipper::isEar(uint32_t v) const {
   const Vertex& b = verts_[v];
   if (cornerArea(v) <= 0) return false;
   const Vec2& pa = verts_[b.prev].p;
   const Vec2& pc = verts_[b.next].p;
-  float lo = std::min({pa.x, b.p.x, pc.x}), hi = std::max({pa.x, b.p.x, pc.x});
-  float margin = 1e-4f * (hi - lo + std::max(std::fabs(lo), std::fabs(hi)));
+  Vec2 lo = glm::min(glm::min(pa, b.p), pc), hi = glm::max(glm::max(pa, b.p), pc);
+  Vec2 margin = 1e-4f * (hi - lo + glm::max(glm::abs(lo), glm::abs(hi)));
   lo -= margin;
   hi += margin;
   auto sortedEnd = blockers_.begin() + sortedBlockers_;
-  auto first = std::lower_bound(blockers_.begin(), sortedEnd, lo,
+  auto first = std::lower_bound(blockers_.begin(), sortedEnd, lo.x,
                                 [this](uint32_t r, float x) { return verts_[r].p.x < x; });
-  for (auto it = first; it != sortedEnd && verts_[*it].p.x <= hi; ++it)
-    if (blocks(*it, v, pa, pc)) return false;
+  for (auto it = first; it != sortedEnd && verts_[*it].p.x <= hi.x; ++it) {
+    float y = verts_[*it].p.y;
+    if (y >= lo.y && y <= hi.y && blocks(*it, v, pa, pc)) return false;
+  }
   for (auto it = sortedEnd; it != blockers_.end(); ++it)
     if (blocks(*it, v, pa, pc)) return false;
   return true;
