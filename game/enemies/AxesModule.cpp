@@ -1,11 +1,15 @@
 #include "game/enemies/AxesModule.h"
 
+#include "game/enemies/AxeController.h"
+#include "game/enemies/AxeDestroy.h"
 #include "platform/core/Registry.h"
 
 namespace arc {
 
 void registerAxesComponents() {
-  [[maybe_unused]] auto& registry = ComponentRegistry::instance();
+  auto& registry = ComponentRegistry::instance();
+  registry.add<AxeController>();
+  registry.add<AxeDestroy>();
 }
 
 }  // namespace arc
