@@ -1,0 +1,73 @@
+#pragma once
+// A small scene for falling hazards and piece upkeep: an optional shipped enemy, a player that
+// only lends its state, a stand-in barrel that counts its explosions, and 1/60 s frames.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/GameModule.h"
+#include "game/enemies/EnemyController.h"
+#include "game/flow/SceneController.h"
+#include "game/player/PlayerController.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/math/Random.h"
+
+namespace arc::test {
+
+inline constexpr float kFrame = 1.0f / 60;
+
+// Found by its type name, as the kill part finds the real one.
+class Barrel : public Component {
+  ARC_COMPONENT(Barrel)
+  int explosions = 0;
+  void reflect(Reflector& r) override { r.op("Explode", this, &Barrel::Explode); }
+  void Explode() { ++explosions; }
+};
+
+class HazardsFixture : public ::testing::Test {
+ protected:
+  Engine engine;
+  Scene* scene = nullptr;
+  PlayerController* player = nullptr;
+
+  void SetUp() override {
+    static bool registered = false;
+    if (!registered) {
+      registerAllComponents();
+      registered = true;
+    }
+    log::setStderr(false);
+    random().seed(5);
+    scene = &engine.resetScene();
+    engine.time.fixedDeltaTime = kFrame;
+    SceneController::levelActive = true;
+    SceneController::level = 1;
+    SceneController::kills = 0;
+    Node* n = scene->createNode("Player");
+    n->setPosition(Vec3(0, 1.5f, -20));
+    player = n->addComponent<PlayerController>();
+    player->setEnabled(false);  // walking, far away: the enemy only stands
+  }
+  void TearDown() override { SceneController::levelActive = false; }
+
+  EnemyController* spawnEnemy(Vec3 feet, bool onPlatform = false) {
+    std::string error;
+    Node* tmpl = Assets::instance().loadTemplate("prefabs/enemy.json", error);
+    EXPECT_NE(tmpl, nullptr) << error;
+    if (!tmpl) return nullptr;
+    Node* root = scene->instantiate(*tmpl);
+    root->setPosition(feet);
+    auto* enemy = root->getComponent<EnemyController>();
+    enemy->onPlatform = onPlatform;
+    return enemy;
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i)
+      engine.step(kFrame);
+  }
+};
+
+}  // namespace arc::test
