@@ -180,13 +180,11 @@ bool EarClipper::isEar(uint32_t v) const {
   hi += margin;
   auto sortedEnd = blockers_.begin() + sortedBlockers_;
   auto first = std::lower_bound(blockers_.begin(), sortedEnd, lo.x,
-                                [this](uint32_t r, float x) { return verts_[r].p.x < x; });
-  for (auto it = first; it != sortedEnd && verts_[*it].p.x <= hi.x; ++it) {
-    float y = verts_[*it].p.y;
-    if (y >= lo.y && y <= hi.y && blocks(*it, v, pa, pc)) return false;
-  }
+                                [](const Blocker& r, float x) { return r.p.x < x; });
+  for (auto it = first; it != sortedEnd && it->p.x <= hi.x; ++it)
+    if (it->p.y >= lo.y && it->p.y <= hi.y && blocks(it->v, v, pa, pc)) return false;
   for (auto it = sortedEnd; it != blockers_.end(); ++it)
-    if (blocks(*it, v, pa, pc)) return false;
+    if (blocks(it->v, v, pa, pc)) return false;
   return true;
 }
 
@@ -200,7 +198,7 @@ void EarClipper::clip(uint32_t v, std::vector<uint32_t>& out) {
   verts_[b.next].prev = b.prev;
   for (uint32_t n : {b.prev, b.next}) {
     bool reflex = cornerArea(n) <= 0;
-    if (reflex && !verts_[n].reflex) blockers_.push_back(n);
+    if (reflex && !verts_[n].reflex) blockers_.push_back({verts_[n].p, n});
     verts_[n].reflex = reflex;
   }
 }
@@ -237,12 +235,12 @@ uint32_t EarClipper::triangulate(std::vector<uint32_t>& out) {
   v = outline_;
   do {
     verts_[v].reflex = cornerArea(v) <= 0;
-    if (verts_[v].reflex) blockers_.push_back(v);
+    if (verts_[v].reflex) blockers_.push_back({verts_[v].p, v});
     ++count;
     v = verts_[v].next;
   } while (v != outline_);
   std::sort(blockers_.begin(), blockers_.end(),
-            [this](uint32_t a, uint32_t b) { return verts_[a].p.x < verts_[b].p.x; });
+            [](const Blocker& a, const Blocker& b) { return a.p.x < b.p.x; });
   sortedBlockers_ = blockers_.size();
 
   // Stages when a whole lap finds no ear: 1 cut a flat corner (a zero-area triangle keeps the

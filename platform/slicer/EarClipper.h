@@ -46,7 +46,11 @@ class EarClipper {
   const std::vector<Vec2>* points_ = nullptr;
   std::vector<Vertex> verts_;
   std::vector<Hole> holes_;
-  std::vector<uint32_t> blockers_;  // reflex vertices; the first sortedBlockers_ sorted by x
+  struct Blocker {  // a reflex vertex, with its point at hand for scanning
+    Vec2 p;
+    uint32_t v;
+  };
+  std::vector<Blocker> blockers_;  // the first sortedBlockers_ sorted by x
   size_t sortedBlockers_ = 0;
   uint32_t outline_ = UINT32_MAX;
   float flatDistance_ = 0;

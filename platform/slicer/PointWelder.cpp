@@ -76,7 +76,8 @@ uint32_t PointWelder::findInCell(int64_t x, int64_t y, const Vec2& p) const {
 }
 
 // Cells are wider than twice the tolerance, so the points within it of p lie in at most
-// 2 x 2 cells, and mostly in one: few probes of a table that is often out of cache.
+// 2 x 2 cells, and mostly in one (cells of 16 tolerances: 1.3 probes on average) — few probes
+// of a table that is mostly out of cache.
 uint32_t PointWelder::weld(const Vec2& p) {
   const int64_t x0 = cellIndex(p.x - reach_), x1 = cellIndex(p.x + reach_);
   const int64_t y0 = cellIndex(p.y - reach_), y1 = cellIndex(p.y + reach_);

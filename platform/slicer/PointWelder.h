@@ -26,7 +26,7 @@ class PointWelder {
   struct CellKey {
     int64_t x, y;
   };
-  static constexpr float kCellsPerTolerance = 4;
+  static constexpr float kCellsPerTolerance = 16;
   int64_t cellIndex(double v) const;
   uint32_t findInCell(int64_t x, int64_t y, const Vec2& p) const;
   uint32_t slotOf(int64_t x, int64_t y) const;

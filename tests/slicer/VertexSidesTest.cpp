@@ -55,33 +55,33 @@ TEST(VertexSides, ReportsADistanceThatIsNotFinite) {
 }
 
 // Welding must find an earlier point within the tolerance wherever the two fall on the grid
-// (same cell, across a cell edge, across a corner) and never one beyond it.
+// (same cell, across a cell edge, across a corner) and never one beyond it: pairs are swept
+// along a diagonal line so that they straddle cell edges of any width up to many tolerances.
 TEST(PointWelder, MergesWithinToleranceAcrossCellsOnly) {
   const float tol = 0.001f;
-  struct Case {
-    Vec2 first, offset;
+  struct Offset {
+    Vec2 d;
     bool merged;
   };
-  const Case cases[] = {
-      {{0.5f, 0.5f}, {0.0005f, 0}, true},
-      {{0.004f, 0.5f}, {-0.0009f, 0}, true},                // across a cell edge in x
-      {{0.5f, -0.0001f}, {0, 0.00095f}, true},              // across a cell edge in y
-      {{-0.0003f, -0.0003f}, {0.0006f, 0.0006f}, true},     // across a cell corner
-      {{0.0119f, 0.0081f}, {0.0007f, -0.0007f}, true},      // across another corner
-      {{0.5f, 0.5f}, {0.00102f, 0}, false},                 // just beyond
-      {{-0.0003f, -0.0003f}, {0.00075f, 0.00075f}, false},  // diagonal, beyond
-      {{1e6f, -1e6f}, {0, 0}, true},                        // far from the origin
+  const Offset offsets[] = {
+      {{0.0009f, 0}, true},           {{-0.0009f, 0}, true},       {{0, 0.00095f}, true},
+      {{0.0006f, 0.0006f}, true},     {{0.0007f, -0.0007f}, true}, {{-0.0006f, -0.0007f}, true},
+      {{0.00102f, 0}, false},         {{0, -0.00102f}, false},     {{0.00075f, 0.00075f}, false},
+      {{-0.00075f, 0.00075f}, false},
   };
   PointWelder welder;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << c.first.x << "," << c.first.y << " + " << c.offset.x << "," << c.offset.y);
-    welder.begin(tol);
-    uint32_t a = welder.weld(c.first);
-    uint32_t b = welder.weld(c.first + c.offset);
-    EXPECT_EQ(a == b, c.merged);
-    EXPECT_EQ(welder.size(), c.merged ? 1u : 2u);
-  }
+  for (const Offset& o : offsets)
+    for (int step = 0; step < 400; ++step) {
+      Vec2 first = Vec2(-0.05f, -0.04f) + float(step) * Vec2(0.00023f, 0.00031f);
+      welder.begin(tol);
+      uint32_t a = welder.weld(first);
+      uint32_t b = welder.weld(first + o.d);
+      ASSERT_EQ(a == b, o.merged) << "at " << first.x << "," << first.y << " + " << o.d.x << ","
+                                  << o.d.y;
+    }
+  welder.begin(tol);
+  EXPECT_EQ(welder.weld({1e6f, -1e6f}), welder.weld({1e6f, -1e6f}));  // far from the origin
+  EXPECT_EQ(welder.size(), 1u);
 }
 
 TEST(PointWelder, ManyPointsKeepTheirOwnIdsAndFindThemAgain) {
