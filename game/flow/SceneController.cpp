@@ -2,6 +2,7 @@
 
 #include "game/ads/AdManagerLink.h"
 #include "game/ads/AnalyticsEvents.h"
+#include "game/enemies/InsertActivator.h"
 #include "game/flow/Confetti.h"
 #include "game/flow/LevelResults.h"
 #include "game/player/PlayerController.h"
@@ -70,6 +71,8 @@ void SceneController::awake() {
   levelActive = false;
   kills = 0;
   progress = 0;
+  InsertActivator::simple = 0;
+  InsertActivator::spawnedAnimal = false;
   PC = scene()->findFirst<PlayerController>();
   if (blackout) blackout->alpha = 1;
   startSequence(WaitForLoad());
