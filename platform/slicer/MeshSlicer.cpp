@@ -243,31 +243,34 @@ const MeshSlicer::CutVertex& MeshSlicer::cutEdge(uint32_t a, uint32_t b) {
       i = (i + 1) & mask;
   }
   uint32_t from = sides_.distance(a) < 0 ? a : b, to = from == a ? b : a;
-  float t = sides_.distance(from) / (sides_.distance(from) - sides_.distance(to));
-  const Mesh& m = *in_;
-  CutVertex cv;
-  cv.weld = weldPoint(m.positions[from] + (m.positions[to] - m.positions[from]) * t);
-  auto emit = [&](Mesh& piece) {
-    uint32_t index = uint32_t(piece.positions.size());
-    piece.positions.push_back(weldPos_[cv.weld]);
-    piece.normals.push_back(normalizeSafe(m.normals[from] + (m.normals[to] - m.normals[from]) * t));
-    if (!m.uvs.empty()) piece.uvs.push_back(m.uvs[from] + (m.uvs[to] - m.uvs[from]) * t);
-    if (!m.colors.empty()) {
-      const Color& ca = m.colors[from];
-      const Color& cb = m.colors[to];
-      piece.colors.push_back({ca.r + (cb.r - ca.r) * t, ca.g + (cb.g - ca.g) * t,
-                              ca.b + (cb.b - ca.b) * t, ca.a + (cb.a - ca.a) * t});
-    }
-    if (!m.weights.empty())
-      piece.weights.push_back(blendWeights(m.weights[from], m.weights[to], t));
-    return index;
-  };
-  cv.neg = emit(*neg_);
-  cv.pos = emit(*pos_);
+  CutVertex cv = makeCutVertex(from, to);
   if (weldNeg_[cv.weld] == kNone) weldNeg_[cv.weld] = cv.neg;
   edges_[i] = {key, edgeStamp_, cv};
   ++edgeCount_;
   return edges_[i].cut;
+}
+
+// The point where the edge from -> to meets the plane: its attributes are interpolated once
+// and the same vertex is added to both pieces.
+MeshSlicer::CutVertex MeshSlicer::makeCutVertex(uint32_t from, uint32_t to) {
+  const float t = sides_.distance(from) / (sides_.distance(from) - sides_.distance(to));
+  const Mesh& m = *in_;
+  CutVertex cv;
+  cv.weld = weldPoint(m.positions[from] + (m.positions[to] - m.positions[from]) * t);
+  cv.neg = uint32_t(neg_->positions.size());
+  cv.pos = uint32_t(pos_->positions.size());
+  addToBoth(&Mesh::positions, weldPos_[cv.weld]);
+  addToBoth(&Mesh::normals, normalizeSafe(m.normals[from] + (m.normals[to] - m.normals[from]) * t));
+  if (!m.uvs.empty()) addToBoth(&Mesh::uvs, m.uvs[from] + (m.uvs[to] - m.uvs[from]) * t);
+  if (!m.colors.empty()) {
+    const Color& ca = m.colors[from];
+    const Color& cb = m.colors[to];
+    addToBoth(&Mesh::colors, Color{ca.r + (cb.r - ca.r) * t, ca.g + (cb.g - ca.g) * t,
+                                   ca.b + (cb.b - ca.b) * t, ca.a + (cb.a - ca.a) * t});
+  }
+  if (!m.weights.empty())
+    addToBoth(&Mesh::weights, blendWeights(m.weights[from], m.weights[to], t));
+  return cv;
 }
 
 void MeshSlicer::addWhole(Mesh& piece, std::vector<uint32_t>& map, uint32_t a, uint32_t b,

@@ -74,6 +74,12 @@ class MeshSlicer {
   uint32_t weldOf(uint32_t v);
   uint32_t weldPoint(const Vec3& p);
   const CutVertex& cutEdge(uint32_t a, uint32_t b);
+  CutVertex makeCutVertex(uint32_t from, uint32_t to);
+  template <class T>
+  void addToBoth(std::vector<T> Mesh::*field, T value) {
+    (neg_->*field).push_back(value);
+    (pos_->*field).push_back(value);
+  }
   void addCaps(SliceReport& report);
   void finishSubmesh(uint32_t firstNeg, uint32_t firstPos);
 
