@@ -100,6 +100,4 @@ void PlayerController::Shoot() {
   shotTime = shotDelay;
 }
 
-void PlayerController::DrawingInput() {}
-
 }  // namespace arc
