@@ -117,7 +117,7 @@ class AxeInHandTest : public AxeFixture {
   EnemyController* enemy = nullptr;
   AxeController* axe = nullptr;
 
-  void arm() {
+  void arm(bool clearOfBody = true) {
     std::string error;
     Node* tmpl = Assets::instance().loadTemplate("prefabs/enemy.json", error);
     ASSERT_TRUE(tmpl) << error;
@@ -129,7 +129,7 @@ class AxeInHandTest : public AxeFixture {
     ASSERT_TRUE(hand);
     axe = spawnAxe(hand->position(), -kForward, hand);
     // Held out to the side, clear of the body, so that the falling ragdoll does not knock it.
-    axe->node().setPosition(Vec3(1, 1, 10));
+    if (clearOfBody) axe->node().setPosition(Vec3(1, 1, 10));
     enemy->axe = &axe->node();
     enemy->hasAxe = true;
     frames(2);
@@ -152,6 +152,17 @@ TEST_F(AxeInHandTest, TheEnemysReleaseSendsTheAxeAtThePlayer) {
   frames(10);
   EXPECT_LT(distance(axe->node().position(), player->node().position()), before - 1);
   EXPECT_TRUE(framesUntil([&] { return player->dead; }) >= 0);
+}
+
+TEST_F(AxeInHandTest, TheThrowAnimationLetsGoOfTheAxeAndItKillsTheStandingPlayer) {
+  arm(false);
+  player->stopped = true;
+  ASSERT_GE(framesUntil([&] { return axe->thrown; }, 300), 0) << "the throw's release event";
+  EXPECT_EQ(axe->node().parent(), nullptr);
+  EXPECT_TRUE(enemy->releasedAxe);
+  EXPECT_FALSE(player->dead);
+  ASSERT_GE(framesUntil([&] { return player->dead; }, 300), 0);
+  EXPECT_LT(distance(axe->node().position(), player->node().position()), 1.25f);
 }
 
 TEST_F(AxeInHandTest, KillingTheEnemyBeforeTheThrowDropsTheAxeStraightDown) {
