@@ -1,5 +1,6 @@
 #include "game/ropes/Gravity.h"
 
+#include "platform/core/Node.h"
 #include "platform/physics/RigidBody.h"
 
 namespace arc {
