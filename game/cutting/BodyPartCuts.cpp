@@ -42,6 +42,7 @@ KeshFixPivot* pivotOf(Node* part) {
 
 void cutBodyParts(const std::vector<PartTouch>& parts, int lethalSum, int32_t& sliceId,
                   bool skipLimbsOfCutParents) {
+  KeshFixPivot::KillsAfterBatch killsAfterBatch;
   for (const PartTouch& touch : parts) {
     Sliceable* s = firstSliceable(touch.part.get());
     if (!s) continue;

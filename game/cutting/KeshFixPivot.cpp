@@ -1,5 +1,7 @@
 #include "game/cutting/KeshFixPivot.h"
 
+#include <vector>
+
 #include "game/cutting/PieceShaping.h"
 #include "game/enemies/EnemyController.h"
 #include "platform/core/Node.h"
@@ -14,6 +16,16 @@ namespace arc {
 namespace {
 constexpr float kEmptyTrunkMass = 0.01f;
 
+int batchDepth = 0;
+std::vector<Ref<EnemyController>> heldKills;
+
+void killEnemy(EnemyController& enemy) {
+  if (batchDepth > 0)
+    heldKills.emplace_back(&enemy);
+  else
+    enemy.DestroyItself();
+}
+
 // The share of `mass` that a piece of volume `part` out of `total` carries.
 float massShare(float mass, float part, float total) {
   return total > 0 ? mass * part / total : mass * 0.5f;
@@ -27,6 +39,18 @@ bool nearerToFirst(const Node& x, const Node& first, const Node& second) {
   return distance(x.position(), first.position()) <= distance(x.position(), second.position());
 }
 }  // namespace
+
+KeshFixPivot::KillsAfterBatch::KillsAfterBatch() {
+  ++batchDepth;
+}
+
+KeshFixPivot::KillsAfterBatch::~KillsAfterBatch() {
+  if (--batchDepth > 0) return;
+  std::vector<Ref<EnemyController>> kills;
+  kills.swap(heldKills);
+  for (const Ref<EnemyController>& enemy : kills)
+    if (enemy) enemy->DestroyItself();
+}
 
 struct KeshFixPivot::Halves {
   Node* neg;
@@ -197,7 +221,7 @@ void KeshFixPivot::trunkCut(Node& original, Halves& h) {
       pivot->limb = true;
     }
   if (enemyRoot->compareTag("Enemy"))
-    if (auto* enemy = enemyRoot->getComponent<EnemyController>()) enemy->DestroyItself();
+    if (auto* enemy = enemyRoot->getComponent<EnemyController>()) killEnemy(*enemy);
 }
 
 }  // namespace arc

@@ -42,6 +42,17 @@ class KeshFixPivot : public Behaviour, public SliceHandler {
   bool spawnParticles = false;
   Ref<Node> effect;
 
+  // While one lives, trunk cuts hold the enemy's removal back until it ends: the slicer ignores
+  // objects whose ancestors are being destroyed, and a batch still has to cut the enemy's other
+  // lethal part after its trunk was split.
+  class KillsAfterBatch {
+   public:
+    KillsAfterBatch();
+    ~KillsAfterBatch();
+    KillsAfterBatch(const KillsAfterBatch&) = delete;
+    KillsAfterBatch& operator=(const KillsAfterBatch&) = delete;
+  };
+
   void reflect(Reflector& r) override;
   void onSliced(Node& original, Node& negative, Node& positive) override;
   void ObjectSliced(Node& original, Node& resultNeg, Node& resultPos);

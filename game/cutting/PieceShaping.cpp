@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "game/cutting/DestroyIfFallen.h"
 #include "platform/core/MeshFilter.h"
 #include "platform/core/Node.h"
-#include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/MeshCollider.h"
@@ -55,7 +55,7 @@ Node* makeHolder(Scene& scene, const std::string& name, const Vec3& position,
                  const Quat& rotation) {
   Node* holder = scene.createNode(name);
   holder->setPositionAndRotation(position, rotation);
-  addBehaviourNamed(*holder, "DestroyIfFallen");
+  holder->addComponent<DestroyIfFallen>();
   holder->addComponent<RigidBody>()->setAngularDrag(kHolderAngularDrag);
   return holder;
 }
@@ -84,12 +84,6 @@ CharacterJoint* addHangingJoint(Node& node, RigidBody* connectTo) {
   joint->swing2Limit = 0;
   joint->setConnectedBody(connectTo);
   return joint;
-}
-
-void addBehaviourNamed(Node& node, const std::string& typeName) {
-  const TypeInfo* type = ComponentRegistry::instance().find(typeName);
-  if (!type || !type->create) return;
-  node.addComponent(std::unique_ptr<Component>(type->create()));
 }
 
 }  // namespace arc

@@ -29,7 +29,7 @@ void removeColliders(Node& node);
 // Gives the node a convex hull collider of its mesh.
 void addHullCollider(Node& node, const PhysicsMaterial* material = nullptr);
 
-// A new scene root "name" with a DestroyIfFallen (when that behaviour exists) and a body with
+// A new scene root "name" with a DestroyIfFallen and a body with
 // angular drag 0.25, placed at the given pose.
 Node* makeHolder(Scene& scene, const std::string& name, const Vec3& position, const Quat& rotation);
 // Every body under the node (itself included) turns dynamic; its colliders stop being triggers.
@@ -38,8 +38,5 @@ void freeBodiesUnder(Node& node);
 void connectJoint(Node& node, RigidBody* body);
 // The joint that keeps a severed piece hanging from a trunk half or from the body above.
 CharacterJoint* addHangingJoint(Node& node, RigidBody* connectTo);
-
-// Adds a behaviour by its registered name; null when no such behaviour is registered.
-void addBehaviourNamed(Node& node, const std::string& typeName);
 
 }  // namespace arc

@@ -1,6 +1,7 @@
 // What a shuriken does when its trigger volume meets something, by the other collider's layer.
 #include <algorithm>
 
+#include "game/cutting/ArmorController.h"
 #include "game/cutting/BodyPartCuts.h"
 #include "game/cutting/CutHolder.h"
 #include "game/cutting/EnemyCutter.h"
@@ -97,7 +98,7 @@ void ShurikenController::touchBodyPart(Collider& part) {
 bool ShurikenController::breakArmour(Sliceable& s, Node& root) {
   Node* armour = s.node().child(0);
   if (!armour || !armour->activeSelf() || !root.compareTag("Enemy")) return false;
-  callOperation(findComponentNamed(*armour, "ArmorController"), "Fracture");
+  if (auto* armourControl = armour->getComponent<ArmorController>()) armourControl->Fracture();
   ReturnToPool();
   return true;
 }
