@@ -1,5 +1,7 @@
 #include "game/cutting/ArmorController.h"
 
+#include "platform/core/Engine.h"
+
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/RigidBody.h"
@@ -21,6 +23,10 @@ Vec3 ArmorController::platesCentre() const {
   for (const auto& plate : node().children())
     sum += plate->position();
   return sum / float(node().childCount());
+}
+
+void ArmorController::update() {
+  if (engine().input.getKey(Key::Space)) Fracture();
 }
 
 void ArmorController::Fracture() {

@@ -11,6 +11,8 @@ class ArmorController : public Behaviour {
   ARC_COMPONENT(ArmorController)
 
   void reflect(Reflector& r) override;
+  // Desktop debug aid: holding the space key breaks every worn group.
+  void update() override;
 
   // Throws the plates off the body (outward from their common centre, drifting the way the
   // enemy faces, tumbling) and removes the group.

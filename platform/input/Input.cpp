@@ -10,14 +10,29 @@ Touch* Input::findTouch(int id) {
   return nullptr;
 }
 
+void Input::applyKeys() {
+  for (KeyState& k : keys_)
+    k.down = k.up = false;
+  for (const KeyEvent& e : pendingKeys_) {
+    KeyState& k = keys_[size_t(e.key)];
+    if (e.down && !k.held) k.down = k.held = true;
+    if (!e.down && k.held) k.held = false, k.up = true;
+  }
+  pendingKeys_.clear();
+}
+
 void Input::reset() {
   pending_.clear();
+  pendingKeys_.clear();
+  for (KeyState& k : keys_)
+    k = {};
   touches_.clear();
   down_ = held_ = up_ = false;
   pointerOverUi = false;
 }
 
 void Input::beginFrame() {
+  applyKeys();
   down_ = up_ = false;
   // Ended touches leave; the rest become stationary until an event moves them.
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),

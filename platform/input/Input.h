@@ -17,6 +17,14 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// The keyboard keys the game reads (a desktop debug aid).
+enum class Key { Space, Count };
+
+struct KeyEvent {
+  Key key = Key::Space;
+  bool down = true;
+};
+
 struct PointerEvent {
   enum class Type { Press, Move, Release, Cancel } type = Type::Press;
   int pointer = 0;  // 0 is the mouse (and the first finger)
@@ -27,6 +35,7 @@ class Input {
  public:
   // Queued events take effect at the next beginFrame.
   void queue(const PointerEvent& e) { pending_.push_back(e); }
+  void queue(const KeyEvent& e) { pendingKeys_.push_back(e); }
   void beginFrame();
   void reset();
 
@@ -35,6 +44,10 @@ class Input {
   bool getMouseButton(int button = 0) const { return button == 0 && held_; }
   bool getMouseButtonUp(int button = 0) const { return button == 0 && up_; }
   Vec2 mousePosition() const { return mouse_; }
+
+  bool getKey(Key k) const { return keys_[size_t(k)].held; }
+  bool getKeyDown(Key k) const { return keys_[size_t(k)].down; }
+  bool getKeyUp(Key k) const { return keys_[size_t(k)].up; }
 
   int touchCount() const { return int(touches_.size()); }
   const Touch& getTouch(int i) const { return touches_[size_t(i)]; }
@@ -45,7 +58,13 @@ class Input {
 
  private:
   Touch* findTouch(int id);
+  struct KeyState {
+    bool down = false, held = false, up = false;
+  };
+  void applyKeys();
   std::deque<PointerEvent> pending_;
+  std::vector<KeyEvent> pendingKeys_;
+  KeyState keys_[size_t(Key::Count)];
   std::vector<Touch> touches_;
   bool down_ = false, held_ = false, up_ = false;
   Vec2 mouse_{0};

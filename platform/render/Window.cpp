@@ -97,7 +97,12 @@ void WindowLoop::handle(const SDL_Event& ev) {
             o_.screenshotFolder + "/arcblade-" + std::to_string(e_.time.frameCount) + ".png";
       } else if (ev.key.keysym.sym == SDLK_ESCAPE) {
         running_ = false;
+      } else if (ev.key.keysym.sym == SDLK_SPACE && !ev.key.repeat) {
+        e_.input.queue(KeyEvent{Key::Space, true});
       }
+      break;
+    case SDL_KEYUP:
+      if (ev.key.keysym.sym == SDLK_SPACE) e_.input.queue(KeyEvent{Key::Space, false});
       break;
     // Touch screens also send emulated mouse events; real touches arrive as fingers.
     case SDL_MOUSEBUTTONDOWN:

@@ -149,6 +149,16 @@ TEST_F(ArmourTest, SecondFractureInTheSameFrameOnlyRemovesTheGroup) {
   EXPECT_EQ(scene->roots().size(), 5u);
 }
 
+TEST_F(ArmourTest, HoldingSpaceBreaksWornArmour) {
+  ArmorController* armour = looseGroup({Vec3(0, 1, 0), Vec3(0.2f, 1, 0)}, kForward, true);
+  Ref<Node> group = &armour->node();
+  frames(2);
+  EXPECT_TRUE(alive(group));
+  engine.input.queue(KeyEvent{Key::Space, true});
+  frames(2);
+  EXPECT_FALSE(alive(group));
+}
+
 TEST_F(ArmourTest, PlatesShrinkAfterFourSecondsAndGoAfterFiveOfGameTime) {
   ArmorController* armour = looseGroup({Vec3(0, 1, 0)}, kForward, false);
   Ref<Node> plate = armour->node().child(0);

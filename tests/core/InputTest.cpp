@@ -39,6 +39,21 @@ TEST(Input, MovesUpdatePositionAndPhase) {
   EXPECT_EQ(in.mousePosition(), Vec2(7, 9));
 }
 
+TEST(Input, KeysAreDownForOneFrameHeldUntilReleased) {
+  Input in;
+  in.queue(KeyEvent{Key::Space, true});
+  in.beginFrame();
+  EXPECT_TRUE(in.getKeyDown(Key::Space));
+  EXPECT_TRUE(in.getKey(Key::Space));
+  in.beginFrame();
+  EXPECT_FALSE(in.getKeyDown(Key::Space));
+  EXPECT_TRUE(in.getKey(Key::Space));
+  in.queue(KeyEvent{Key::Space, false});
+  in.beginFrame();
+  EXPECT_TRUE(in.getKeyUp(Key::Space));
+  EXPECT_FALSE(in.getKey(Key::Space));
+}
+
 TEST(InputScript, PlaysEventsAtFramesAndTimesInScreenFractions) {
   Engine e;
   e.screenWidth = 100;
