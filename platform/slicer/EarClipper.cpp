@@ -157,12 +157,14 @@ bool EarClipper::isFlat(uint32_t v) const {
   return area <= flatDistance_ * chord || area <= 1e-6f * (glm::dot(e1, e1) + glm::dot(e2, e2));
 }
 
-bool EarClipper::blocks(uint32_t r, uint32_t v, const Vec2& pa, const Vec2& pc) const {
-  const Vertex& x = verts_[r];
+// The inside test comes first: it needs only the blocker's own point, while the rest looks
+// the vertex up.
+bool EarClipper::blocks(const Blocker& r, uint32_t v, const Vec2& pa, const Vec2& pc) const {
   const Vertex& b = verts_[v];
-  if (!x.alive || !x.reflex || r == v || r == b.prev || r == b.next) return false;
-  if (x.p == pa || x.p == b.p || x.p == pc) return false;  // bridge duplicates touch the corners
-  return insideCcw(x.p, pa, b.p, pc);
+  if (!insideCcw(r.p, pa, b.p, pc)) return false;
+  if (r.p == pa || r.p == b.p || r.p == pc) return false;  // bridge duplicates touch the corners
+  const Vertex& x = verts_[r.v];
+  return x.alive && x.reflex && r.v != v && r.v != b.prev && r.v != b.next;
 }
 
 // Only blockers within the corner's bounds can lie in it: those in its x range are found by
@@ -182,9 +184,9 @@ bool EarClipper::isEar(uint32_t v) const {
   auto first = std::lower_bound(blockers_.begin(), sortedEnd, lo.x,
                                 [](const Blocker& r, float x) { return r.p.x < x; });
   for (auto it = first; it != sortedEnd && it->p.x <= hi.x; ++it)
-    if (it->p.y >= lo.y && it->p.y <= hi.y && blocks(it->v, v, pa, pc)) return false;
+    if (it->p.y >= lo.y && it->p.y <= hi.y && blocks(*it, v, pa, pc)) return false;
   for (auto it = sortedEnd; it != blockers_.end(); ++it)
-    if (blocks(it->v, v, pa, pc)) return false;
+    if (blocks(*it, v, pa, pc)) return false;
   return true;
 }
 

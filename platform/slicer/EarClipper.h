@@ -40,7 +40,6 @@ class EarClipper {
   float cornerArea(uint32_t v) const;
   bool isFlat(uint32_t v) const;
   bool isEar(uint32_t v) const;
-  bool blocks(uint32_t r, uint32_t v, const Vec2& pa, const Vec2& pc) const;
   void clip(uint32_t v, std::vector<uint32_t>& out);
 
   const std::vector<Vec2>* points_ = nullptr;
@@ -50,6 +49,7 @@ class EarClipper {
     Vec2 p;
     uint32_t v;
   };
+  bool blocks(const Blocker& r, uint32_t v, const Vec2& pa, const Vec2& pc) const;
   std::vector<Blocker> blockers_;  // the first sortedBlockers_ sorted by x
   size_t sortedBlockers_ = 0;
   uint32_t outline_ = UINT32_MAX;
