@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "game/GameModule.h"
+#include "platform/core/Assets.h"
+#include "platform/core/SceneLoader.h"
 #include "tests/player/DrawingFixture.h"
 
 namespace arc::test {
@@ -291,6 +294,36 @@ TEST_F(DrawingThrowTest, AStrokeStartedOnTheGroundDoesNotThrowAtItsStart) {
   const std::vector<float> thrown = thrownDistances();
   ASSERT_EQ(thrown.size(), 1u);
   EXPECT_NEAR(thrown[0], 7.5f, 0.05f) << "only the barrel";
+}
+
+TEST_F(DrawingThrowTest, ThePlayerPrefabSetToDrawingModeThrowsAtAStrokedBarrel) {
+  registerAllComponents();
+  Assets::instance().setRoot(ARC_ASSET_DIR);
+  scene = &engine.resetScene();
+  engine.input.reset();
+  const nlohmann::json doc = {
+      {"nodes",
+       {{{"prefab", "prefabs/player.json"},
+         {"overrides",
+          {{"Player:PlayerController",
+            {{"drawingControls", true}, {"trajectoryControls", false}}}}}}}}};
+  ASSERT_EQ(loadSceneJson(doc, "drawing-test", *scene), "");
+  frames(1);
+  PlayerController* pc = scene->findFirst<PlayerController>();
+  ASSERT_TRUE(pc && pc->drawingControls && !pc->trajectoryControls);
+  const Camera* camera = Camera::main();
+  ASSERT_TRUE(camera);
+  const Vec3 ahead = camera->node().position() + camera->node().forward() * 8.0f;
+  Node* barrel = addBarrel(ahead);
+  const size_t pooled = pc->poolHolder->childCount();
+
+  drawThrough({pixelOf(ahead), pixelOf(ahead + Vec3(0, 0.2f, 0))});
+  ASSERT_EQ(pc->drawingModeTargets.size(), 1u);
+  EXPECT_EQ(pc->drawingModeTargets[0]->parent(), barrel);
+  releaseAt(pixelOf(ahead));
+  EXPECT_EQ(pc->poolHolder->childCount(), pooled - 1);
+  EXPECT_TRUE(runUntil([&] { return !pc->shooting; }, 120));
+  EXPECT_FALSE(pc->aiming);
 }
 
 }  // namespace
