@@ -282,7 +282,7 @@ void EnemyController::Die() {
 void EnemyController::Explode(Vec3 pos) {
   if (RB) scene()->destroy(RB.get());
   std::vector<RigidBody*> bodies;
-  node().getComponentsInChildren(bodies, true);
+  node().getComponentsInChildren(bodies);  // active bodies only: a hidden axe stays put
   for (RigidBody* b : bodies) {
     b->setKinematic(false);
     const float strength = 8 * random().range(0.75f, 1.25f);

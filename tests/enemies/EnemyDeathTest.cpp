@@ -11,7 +11,7 @@ using EnemyDeathTest = EnemyFixture;
 
 std::vector<RigidBody*> bodiesOf(Node& root) {
   std::vector<RigidBody*> out;
-  root.getComponentsInChildren(out, true);
+  root.getComponentsInChildren(out);  // the active limbs (a hidden axe is not one)
   return out;
 }
 
