@@ -10,6 +10,7 @@
 
 #include "ShurikenFixture.h"
 #include "game/cutting/CutHolder.h"
+#include "game/cutting/DestroyIfFallen.h"
 #include "game/cutting/EnemyCutter.h"
 #include "game/cutting/KeshFixMassSmart.h"
 #include "game/cutting/KeshFixPivot.h"
@@ -73,13 +74,26 @@ class HitFixture : public ShurikenFixture {
     return prop;
   }
 
-  // Names of the scene's root nodes (holders of severed parts are roots).
-  int rootsNamed(const std::string& name) const {
-    int n = 0;
+  // Holders of severed parts: scene roots of that name that remove themselves once fallen (a
+  // dead enemy's root is named "cutOff" too, but is no holder).
+  std::vector<Node*> holders(const std::string& name) const {
+    std::vector<Node*> out;
     for (auto& r : scene->roots())
-      if (r->name == name && !r->destroyPending()) ++n;
-    return n;
+      if (r->name == name && !r->destroyPending() && r->getComponent<DestroyIfFallen>())
+        out.push_back(r.get());
+    return out;
   }
+  // The id of the cut that made the live pieces named like the original mesh (pieces keep the
+  // original's name; the original itself is freed at the end of the frame of its cut); 0 when
+  // no such piece exists.
+  int32_t pieceCutId(const std::string& meshName) const {
+    int32_t id = 0;
+    for (Sliceable* s : scene->findAll<Sliceable>(true))
+      if (s->node().name == meshName && s->hasBeenCut() && !s->node().destroyPending())
+        id = std::max(id, s->lastSliceId());
+    return id;
+  }
+  int rootsNamed(const std::string& name) const { return int(holders(name).size()); }
 };
 
 }  // namespace arc::test

@@ -177,7 +177,7 @@ TEST_F(HitTrajectory, AThrowThroughTheHeadBeheadsTheEnemy) {
   EXPECT_FALSE(ec->hasHead);
   EXPECT_TRUE(ec->dead);
   EXPECT_TRUE(ec->hasLeftLeg && ec->hasRightLeg);
-  EXPECT_EQ(rootsNamed("cutOff"), 2) << "the head's holder and the dead enemy's root";
+  EXPECT_EQ(rootsNamed("cutOff"), 1);
   EXPECT_EQ(rootsNamed("cutOff1"), 0);
 }
 
