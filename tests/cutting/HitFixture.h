@@ -22,6 +22,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/slicer/SlicePending.h"
 #include "platform/slicer/Sliceable.h"
 
 namespace arc::test {
