@@ -1,6 +1,7 @@
 // Props, buildings, loose bodies and drones are cut at once; scenery and traps catch the
 // shuriken; barrels go off.
 #include "HitFixture.h"
+#include "game/cutting/DelayUncut.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace arc::test {
@@ -115,6 +116,19 @@ TEST_F(HitContact, AThrowIntoAWallSticksAndStops) {
     scene->destroy(wall);
     frames(1);
   }
+}
+
+TEST_F(HitContact, DelayUncutClearsTheTagAfterItsTimeAndLeavesTheObject) {
+  Node* n = scene->createNode("Fresh");
+  n->tag = "Enemy";
+  auto* delay = n->addComponent<DelayUncut>();
+  delay->t = 0.5f;
+  frames(29);
+  EXPECT_EQ(n->tag, "Enemy");
+  frames(3);
+  EXPECT_EQ(n->tag, "Untagged");
+  EXPECT_EQ(n->getComponent<DelayUncut>(), nullptr);
+  EXPECT_FALSE(n->destroyPending());
 }
 
 }  // namespace
