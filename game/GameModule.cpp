@@ -1,6 +1,7 @@
 #include "game/GameModule.h"
 
 #include "game/ads/AdsModule.h"
+#include "game/enemies/AirModule.h"
 #include "game/cutting/CuttingModule.h"
 #include "game/enemies/AxesModule.h"
 #include "game/enemies/EnemiesModule.h"
@@ -37,6 +38,7 @@ void registerAllComponents() {
   registerEnemiesComponents();
   registerCuttingComponents();
   registerAxesComponents();
+  registerAirComponents();
   registerPopulationComponents();
   registerRopesComponents();
 }

@@ -7,6 +7,7 @@
 #include "game/cutting/KeshFixPivot.h"
 #include "game/cutting/ArmorController.h"
 #include "game/cutting/ArmorPiece.h"
+#include "game/cutting/Barrel.h"
 #include "game/cutting/CenterToChest.h"
 #include "game/cutting/DestroyIfFallen.h"
 #include "game/cutting/KillPart.h"
@@ -32,6 +33,7 @@ void registerCuttingComponents() {
   registry.add<CenterToChest>();
   registry.add<ArmorController>();
   registry.add<ArmorPiece>();
+  registry.add<Barrel>();
 }
 
 }  // namespace arc
