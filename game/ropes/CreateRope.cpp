@@ -91,9 +91,10 @@ Sequence CreateRope::AttachHook(Ref<Node> obj, Vec3 point) {
   buildPath(node().inverseTransformPoint(point));
   if (obj) placeHook(*obj, point);
 
-  std::shared_ptr<RopeBlueprint> bp = blueprint;
+  std::shared_ptr<RopeBlueprint> bp = blueprint;  // kept alive by this local while we wait
   bp->generate();
-  co_await waitUntil([bp] { return bp->generated(); });
+  RopeBlueprint* waiting = bp.get();
+  co_await waitUntil([waiting] { return waiting->generated(); });
   if (!rope || !ropeRenderer) co_return;
 
   pinEnds();

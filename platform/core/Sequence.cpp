@@ -58,7 +58,7 @@ detail::WaitAwaiter waitRealSeconds(float seconds) {
   return {std::move(w)};
 }
 
-detail::WaitAwaiter waitUntil(std::function<bool()> condition) {
+detail::WaitAwaiter detail::makeWaitUntil(std::function<bool()> condition) {
   SequenceWait w;
   w.kind = SequenceWait::Kind::Until;
   w.condition = std::move(condition);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 namespace arc {
 
@@ -83,7 +84,19 @@ detail::WaitAwaiter nextFrame();
 detail::WaitAwaiter waitSeconds(float seconds);
 // Resume once `seconds` of real time have passed.
 detail::WaitAwaiter waitRealSeconds(float seconds);
+namespace detail {
+WaitAwaiter makeWaitUntil(std::function<bool()> condition);
+}  // namespace detail
+
 // Resume in the first frame in which the condition holds (tested once per frame).
-detail::WaitAwaiter waitUntil(std::function<bool()> condition);
+// A lambda written in the co_await expression may capture only pointers and plain values:
+// g++ 12 destroys the temporaries of a co_await expression twice, which would free a captured
+// shared_ptr, Ref, string or container too early. Keep owners in locals of the sequence.
+template <class F>
+detail::WaitAwaiter waitUntil(F&& condition) {
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+                "waitUntil: capture only pointers and plain values in a temporary condition");
+  return detail::makeWaitUntil(std::function<bool()>(std::forward<F>(condition)));
+}
 
 }  // namespace arc

@@ -20,6 +20,12 @@ class Waiter : public Component {
     co_await waitRealSeconds(s);
     log.push_back("real-end@" + std::to_string(int(std::lround(time().unscaledTime * 10))));
   }
+  // Owners live in locals; the condition captures a plain pointer (see waitUntil).
+  Sequence until(std::shared_ptr<int> flag) {
+    int* value = flag.get();
+    co_await waitUntil([value] { return *value == 1; });
+    log.push_back("until-end use_count=" + std::to_string(flag.use_count()));
+  }
   Sequence frames() {
     for (int i = 0; i < 3; ++i) {
       log.push_back("frame" + std::to_string(time().frameCount));
@@ -62,6 +68,17 @@ TEST_F(SequenceFixture, TimeScaleZeroFreezesScaledWaits) {
   engine.time.timeScale = 1;
   run(6);
   EXPECT_EQ(w->log.size(), 2u);
+}
+
+TEST_F(SequenceFixture, WaitUntilTestsOncePerFrameAndKeepsOwnersIntact) {
+  auto flag = std::make_shared<int>(0);
+  w->startSequence(w->until(flag));
+  run(3);
+  EXPECT_TRUE(w->log.empty());
+  *flag = 1;
+  run(1);
+  ASSERT_EQ(w->log.size(), 1u);
+  EXPECT_EQ(w->log[0], "until-end use_count=2");  // ours and the sequence's parameter
 }
 
 TEST_F(SequenceFixture, FrameWaitsResumeOncePerFrame) {
