@@ -108,6 +108,7 @@ class SceneController : public Behaviour {
   void rememberWonSlot(int wonSlot);
   void recordResult(bool won, int slot);
   void handBudgetToPlayer();
+  bool storedSlotIsUsable() const;
   int levelCount() const { return int(allLevels.size()); }
   int budget() const { return startingShurikens + upgradeLevel; }
   UIGroup* tutorialFor(int lvl) const;

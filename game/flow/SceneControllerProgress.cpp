@@ -3,6 +3,7 @@
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIText.h"
 
@@ -43,11 +44,20 @@ void SceneController::SelectLevel() {
   LoadData();
   if (level <= levelCount())
     currentScene = level - 1;
-  else if (currentScene == 0)
+  else if (currentScene == 0 || !storedSlotIsUsable())
     GetNewScene();
   if (levelText) levelText->text = std::to_string(level);
   handBudgetToPlayer();
   LoadLevel();
+}
+
+// A saved slot past the templates (a record from a build with more levels, or a damaged one)
+// would leave the level empty and unwinnable: it counts as no slot chosen.
+bool SceneController::storedSlotIsUsable() const {
+  if (currentScene >= 0 && currentScene < levelCount()) return true;
+  log::warn(engine().store.filePath(), ": \"CurrentScene\" = ", currentScene,
+            " is not a level slot (0 to ", levelCount() - 1, "); drawing a new one");
+  return false;
 }
 
 void SceneController::GetNewScene() {

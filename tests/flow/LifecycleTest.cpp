@@ -202,6 +202,23 @@ TEST_F(FlowTest, RandomPhaseDrawsAFreshSlotAndKeepsItUntilWon) {
   EXPECT_EQ(levelResults()[0].slot, 5);
 }
 
+TEST_F(FlowTest, SavedSlotPastTheTemplatesIsDrawnAgain) {
+  for (int stored : {8, 50, -3}) {
+    SCOPED_TRACE(stored);
+    resetFlowStatics();
+    store().setInt("Level", 9);  // past the eight templates
+    store().setInt("CurrentScene", stored);
+    store().save();
+    launch();
+    EXPECT_GE(sc().currentScene, 5);
+    EXPECT_LT(sc().currentScene, 8);
+    EXPECT_EQ(store().getInt("CurrentScene"), sc().currentScene);
+    EXPECT_EQ(clonedSlot(), sc().currentScene);  // a level to play, not an empty scene
+    EXPECT_NE(log::lastLine().find("\"CurrentScene\" = " + std::to_string(stored)),
+              std::string::npos);
+  }
+}
+
 TEST_F(FlowTest, InOrderWinRemembersLevelMinusOne) {
   store().setInt("Level", 3);
   store().setInt("prevLvl", 1);
