@@ -17,6 +17,13 @@ constexpr float kFullScale = 0.6f;
 constexpr float kShrinkFrom = 4;  // flight clock at which the shuriken starts to shrink
 constexpr float kLifeEnd = 5;     // flight clock after which it goes back to the pool
 constexpr float kTrailsOffDelay = 0.6f;
+// Below this step (metres) the direction between two positions is rounding noise: a frozen
+// shuriken keeps its facing and its last real arc step.
+constexpr float kMinStep = 1e-4f;
+
+bool isRealStep(const Vec3& step) {
+  return dot(step, step) > kMinStep * kMinStep;
+}
 }  // namespace
 
 void ShurikenController::reflect(Reflector& r) {
@@ -139,7 +146,10 @@ void ShurikenController::MoveAlongTrajectory() {
   if (a < 1) {
     const float s = std::sin(kArcPi * a);
     const Vec3 onArc(s * xOffset, s * yOffset, a * dis);
-    offsetExtra = onArc - node().localPosition();
+    // With time stopped the clock stands still and the step is zero; keep the last real one so
+    // the straight flight still knows its way when time runs again.
+    const Vec3 step = onArc - node().localPosition();
+    if (isRealStep(step)) offsetExtra = step;
     flyTo(onArc);
   } else {
     const float step = engine().time.deltaTime * speed * speedK;
@@ -151,7 +161,10 @@ void ShurikenController::flyTo(const Vec3& p) {
   Vec3 world = p;
   if (Node* c = carrier())
     world = c->position() + c->right() * p.x + c->up() * p.y + c->forward() * p.z;
-  node().lookAt(world, kUp);
+  // Face the point about to be reached; when there is no real step (time stopped) keep the
+  // current heading. Either way the roll is set afresh, never added to the last frame's.
+  const Vec3 toward = world - node().position();
+  node().setRotation(lookRotation(isRealStep(toward) ? toward : node().forward(), kUp));
   node().rotate(Vec3(0, 0, currentAngle));
   node().setLocalPosition(p);
 }

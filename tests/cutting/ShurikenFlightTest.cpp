@@ -288,5 +288,34 @@ TEST_F(ShurikenFlight, SlowMotionStretchesTheWholeFlight) {
   EXPECT_GT(ramp->kStart, 1);
 }
 
+// The game freezes (time scale 0) after the player dies and while the app is hidden: a shuriken
+// in the air must hang still, facing along its path with its bank, and carry on when time runs.
+TEST_F(ShurikenFlight, AFrozenShurikenHoldsItsFacingAndFliesOnWhenTimeResumes) {
+  setMode(Mode::Drawing);
+  const Quat facing = fromEuler(0, 35, 0);
+  const Throw t{2, 1, 12, 12.6f, 4, 20, 0};
+  ShurikenController* s = shoot(t, Vec3(3, 1.5f, -4), facing);
+  const float flightTime = s->timeOfFlight;
+  // Pause half way along the arc, and again on its very last frame.
+  for (float pauseAt : {0.5f, 1.0f}) {
+    SCOPED_TRACE(pauseAt);
+    while ((s->passedTime + kFrame) / flightTime < pauseAt)
+      frames(1);
+    const Vec3 at = s->node().position();
+    const Vec3 forward = s->node().forward();
+    engine.time.timeScale = 0;
+    frames(30);
+    EXPECT_LT(distance(s->node().position(), at), 1e-5f);
+    EXPECT_GT(dot(s->node().forward(), forward), 0.9999f);
+    const Quat banked = lookRotation(s->node().forward(), kUp) * fromEuler(0, 0, s->currentAngle);
+    EXPECT_LT(distance(s->node().up(), banked * kUp), 1e-3f);
+    engine.time.timeScale = 1;
+    frames(2);
+    const Vec3 step = s->node().position() - at;
+    EXPECT_GT(length(step), s->speed * kFrame);  // it moves on rather than stalling
+    EXPECT_GT(dot(normalizeSafe(step), forward), 0.99f);
+  }
+}
+
 }  // namespace
 }  // namespace arc::test
