@@ -28,6 +28,7 @@ void recentreMesh(Node& piece, const Vec3& centre) {
   // The slicer gave the piece a mesh of its own, so it can be moved in place.
   for (Vec3& p : filter->mesh->positions)
     p -= centre;
+  filter->mesh->markChanged();
 }
 
 void recentrePiece(Node& piece, const Vec3& centre) {

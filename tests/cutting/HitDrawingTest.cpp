@@ -73,6 +73,31 @@ TEST_F(HitDrawing, ALethalPartGatheredAfterItsTwinIsLeftToTheTwin) {
   EXPECT_EQ(rootsNamed("cutOff1"), 1);
 }
 
+// Unlike the throw's cut, the batch applies the limb rule in touch order: a forearm is left to
+// its upper arm only when the upper arm was gathered first.
+TEST_F(HitDrawing, ALimbIsLeftToItsParentCutterOnlyWhenThatWasGatheredFirst) {
+  struct Case {
+    std::vector<const char*> order;
+    bool foreArmCut;
+  };
+  for (const Case& c : {Case{{"ArmL", "ForeArmL"}, false}, Case{{"ForeArmL", "ArmL"}, true}}) {
+    Node* target = loadEnemy(Vec3(6, 0, 0));
+    // A cut replaces the sliceable node by its two pieces, so a cut part's node goes.
+    Ref<Node> foreArmMesh = part(target, "ForeArmLMesh");
+    Ref<Node> armMesh = part(target, "ArmLMesh");
+    for (const char* bone : c.order) {
+      ShurikenController* s =
+          bladeAt(part(target, bone)->position() + kUp * 0.03f, kUp, Mode::Drawing);
+      s->onTriggerEnter(collider(part(target, bone)));
+    }
+    frames(8);
+    EXPECT_FALSE(armMesh) << c.order[0];
+    EXPECT_EQ(!foreArmMesh, c.foreArmCut) << c.order[0];
+    scene->destroy(target);
+    frames(1);
+  }
+}
+
 TEST_F(HitDrawing, ArmourSpendsTheShurikenAndHoldsThePartWhileItStillHasChildren) {
   Node* armLMesh = part(enemy, "ArmLMesh");
   Node* guard = scene->createNode("Guard", armLMesh);
