@@ -199,5 +199,30 @@ TEST_F(SliceBody, TrunkHalvesBecomeLimbsAndCuttingOneAgainKillsNothingMore) {
   EXPECT_EQ(holders("cutOff1").size(), 1u);
 }
 
+TEST_F(SliceBody, TheUpperTrunkHalfHangsFromTheAttachPointAndToDeleteGoes) {
+  Node* anchor = scene->createNode("Anchor");
+  anchor->setPosition(part(enemy, "Hips")->position() + Vec3(1, 0, 0));
+  auto* anchorBody = anchor->addComponent<RigidBody>();
+  anchorBody->setKinematic(true);
+  Ref<Node> spare = scene->createNode("Spare");
+  auto* pivot = part(enemy, "HipsMesh")->getComponent<KeshFixPivot>();
+  pivot->bodyTop = true;
+  pivot->secondaryAttachPoint = anchor;
+  pivot->toDelete = spare.get();
+  cutPart("Hips", kRight, 0.02f, 1);
+  ASSERT_EQ(holders("cutOff1").size(), 1u);
+  ASSERT_EQ(holders("cutOff2").size(), 1u);
+  EXPECT_EQ(holders("cutOff1")[0]->getComponent<CharacterJoint>(), nullptr);
+  // The anchor lies on the positive side of the cut, so the positive half hangs from it.
+  auto* joint = holders("cutOff2")[0]->getComponent<CharacterJoint>();
+  ASSERT_NE(joint, nullptr);
+  EXPECT_EQ(joint->connectedBody.get(), anchorBody);
+  EXPECT_EQ(joint->swingAxis, Vec3(0, 0, 1));
+  EXPECT_FLOAT_EQ(joint->highTwistLimit, 20);
+  EXPECT_FLOAT_EQ(joint->swing1Limit, 10);
+  EXPECT_FLOAT_EQ(joint->swing2Limit, 0);
+  EXPECT_TRUE(spare->destroyPending());
+}
+
 }  // namespace
 }  // namespace arc::test
