@@ -180,7 +180,9 @@ TEST_F(BalloonModeTest, BudgetRefillsOverRealTime) {
         const int now = player->balloonsLeft;
         if (now < before) launches.push_back(engine.time.frameCount);
         if (now > before) refills.push_back(engine.time.frameCount);
-        if (now != before) EXPECT_EQ(emptyFills(), 5 - now);
+        if (now != before) {
+          EXPECT_EQ(emptyFills(), 5 - now);
+        }
         before = now;
       }
     };
