@@ -1,5 +1,6 @@
 #include "game/enemies/AirModule.h"
 
+#include "game/enemies/ActivateOnApproach.h"
 #include "game/enemies/BulletController.h"
 #include "game/enemies/DroneController.h"
 #include "game/enemies/HelicopterController.h"
@@ -12,6 +13,7 @@ void registerAirComponents() {
   registry.add<DroneController>();
   registry.add<HelicopterController>();
   registry.add<BulletController>();
+  registry.add<ActivateOnApproach>();
 }
 
 }  // namespace arc
