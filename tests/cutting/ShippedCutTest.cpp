@@ -8,29 +8,16 @@ namespace {
 
 class ShippedCut : public HitFixture {
  protected:
-  Node* enemy = nullptr;
-  EnemyController* ec = nullptr;
-
-  void SetUp() override {
-    HitFixture::SetUp();
-    SceneController::kills = 0;
+  Node* instantiate(const std::string& path) {
     std::string error;
-    Node* tpl = Assets::instance().loadTemplate("prefabs/enemy.json", error);
-    ASSERT_NE(tpl, nullptr) << error;
-    enemy = scene->instantiate(*tpl);
-    enemy->setPosition(Vec3(0));
-    ec = enemy->getComponent<EnemyController>();
-    frames(1);
-    // The thrower here is inactive, so the enemy does not find it by itself.
-    ec->PC = player;
+    Node* tpl = Assets::instance().loadTemplate(path, error);
+    EXPECT_NE(tpl, nullptr) << error;
+    return tpl ? scene->instantiate(*tpl) : nullptr;
   }
-
-  // A straight trajectory throw along +z at the height of `bone`, 6 m in front of the enemy.
-  void throwAtHeightOf(const char* bone) {
-    const Vec3 at = part(enemy, bone)->position();
-    ASSERT_NE(shoot(Throw{0, 0, 12, 12, 4}, Vec3(0, at.y, -6)), nullptr);
-    for (int i = 0; i < 120 && !ec->dead; ++i)
-      frames(1);
+  // A straight trajectory throw along +z, from 6 m before `at`.
+  void throwAlongZThrough(const Vec3& at, int maxFrames = 120) {
+    ASSERT_NE(shoot(Throw{0, 0, 12, 12, 4}, at - Vec3(0, 0, 6)), nullptr);
+    frames(maxFrames);
   }
 
   // Live pieces made by a cut of the mesh node `meshName`.
@@ -48,7 +35,29 @@ class ShippedCut : public HitFixture {
   }
 };
 
-TEST_F(ShippedCut, AThrowAtTheHeadSeversItIntoAFallingHolder) {
+class ShippedEnemyCut : public ShippedCut {
+ protected:
+  Node* enemy = nullptr;
+  EnemyController* ec = nullptr;
+
+  void SetUp() override {
+    ShippedCut::SetUp();
+    SceneController::kills = 0;
+    enemy = instantiate("prefabs/enemy.json");
+    ASSERT_NE(enemy, nullptr);
+    enemy->setPosition(Vec3(0));
+    ec = enemy->getComponent<EnemyController>();
+    frames(1);
+    // The thrower here is inactive, so the enemy does not find it by itself.
+    ec->PC = player;
+  }
+
+  void throwAtHeightOf(const char* bone) {
+    throwAlongZThrough(Vec3(0, part(enemy, bone)->position().y, 0), 60);
+  }
+};
+
+TEST_F(ShippedEnemyCut, AThrowAtTheHeadSeversItIntoAFallingHolder) {
   throwAtHeightOf("HeadMesh");
   EXPECT_FALSE(ec->hasHead);
   EXPECT_TRUE(ec->dead);
@@ -62,7 +71,7 @@ TEST_F(ShippedCut, AThrowAtTheHeadSeversItIntoAFallingHolder) {
   EXPECT_EQ(SceneController::kills, 1);
 }
 
-TEST_F(ShippedCut, AThrowThroughTheChestSplitsTheTrunkAndCountsAKill) {
+TEST_F(ShippedEnemyCut, AThrowThroughTheChestSplitsTheTrunkAndCountsAKill) {
   throwAtHeightOf("ChestMesh");
   EXPECT_EQ(pieces("ChestMesh").size(), 2u);
   EXPECT_EQ(holders("cutOff1").size(), holders("cutOff2").size());
@@ -81,7 +90,7 @@ TEST_F(ShippedCut, AThrowThroughTheChestSplitsTheTrunkAndCountsAKill) {
   EXPECT_EQ(headsOnHalves, 1);
 }
 
-TEST_F(ShippedCut, AThrowThroughTheHipsKillsAndTakesTheLegsAlong) {
+TEST_F(ShippedEnemyCut, AThrowThroughTheHipsKillsAndTakesTheLegsAlong) {
   throwAtHeightOf("HipsMesh");
   EXPECT_EQ(pieces("HipsMesh").size(), 2u);
   EXPECT_TRUE(ec->dead);
@@ -92,6 +101,43 @@ TEST_F(ShippedCut, AThrowThroughTheHipsKillsAndTakesTheLegsAlong) {
       legsOnHalves += (h->findDeep("UpperLeg.L") ? 1 : 0) + (h->findDeep("UpperLeg.R") ? 1 : 0);
   EXPECT_EQ(legsOnHalves, 2);
 }
+
+// Props of the second level and the walls of the hut insert are cut in two by one pass, and
+// the pieces carry on as loose bodies of the same object.
+struct PropCase {
+  const char* file;
+  const char* target;
+};
+
+class ShippedPropCut : public ShippedCut, public ::testing::WithParamInterface<PropCase> {};
+
+TEST_P(ShippedPropCut, OnePassCutsItInTwo) {
+  const PropCase& c = GetParam();
+  Node* root = instantiate(c.file);
+  ASSERT_NE(root, nullptr);
+  root->setActive(true);
+  Node* target = root->findDeep(c.target);
+  ASSERT_NE(target, nullptr);
+  frames(30);  // loose props settle on the ground first
+  const Vec3 at = target->position();
+  Node* parent = target->parent();
+  throwAlongZThrough(at, 40);
+  int halves = 0;
+  for (auto& child : parent->children())
+    if (auto* sliceable = child->getComponent<Sliceable>(); child->name == c.target &&
+                                                            !child->destroyPending() && sliceable &&
+                                                            sliceable->hasBeenCut()) {
+      ++halves;
+      EXPECT_LT(distance(child->position(), at), 1.5f) << "the halves stay where the prop was";
+    }
+  EXPECT_EQ(halves, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPropCut,
+                         ::testing::Values(PropCase{"levels/level02.json", "Crate"},
+                                           PropCase{"levels/level02.json", "Jar"},
+                                           PropCase{"prefabs/inserts/building_hut.json",
+                                                    "WallBack"}));
 
 }  // namespace
 }  // namespace arc::test
