@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPropCut,
                          ::testing::Values(PropCase{"levels/level02.json", "Crate"},
                                            PropCase{"levels/level02.json", "Jar"},
                                            PropCase{"prefabs/inserts/building_hut.json",
-                                                    "WallBack"}));
+                                                    "WallBack"}),
+                         [](const auto& info) { return std::string(info.param.target); });
 
 }  // namespace
 }  // namespace arc::test
