@@ -237,6 +237,15 @@ void Scene::endFrame() {
       n->destroyPending_ = true;
     callDestroyHooks(comps);
     compactLists();
+    // Lone components first: one whose node goes too is freed with the node below.
+    for (Component* c : lone) {
+      Node* owner = c->node_;
+      if (!owner || owner->destroyPending_) continue;
+      auto& v = owner->components_;
+      v.erase(std::remove_if(v.begin(), v.end(),
+                             [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+              v.end());
+    }
     // Free: nodes whose ancestor is also listed are freed with it.
     for (Node* n : topNodes) {
       bool underOther = false;
@@ -247,14 +256,6 @@ void Scene::endFrame() {
         n->parent_->takeChild(n).reset();
       else
         takeRoot(n).reset();
-    }
-    for (Component* c : lone) {
-      Node* owner = c->node_;
-      if (!owner || owner->destroyPending_) continue;
-      auto& v = owner->components_;
-      v.erase(std::remove_if(v.begin(), v.end(),
-                             [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-              v.end());
     }
   }
 }

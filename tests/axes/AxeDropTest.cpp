@@ -45,9 +45,11 @@ TEST_F(AxeDropTest, AnAxeWithoutItsMeshOrBodyIsSkipped) {
   EXPECT_FALSE(axe->RB);
   release(*axe);
   frames(1);
+  Ref<Node> handle(bare);
   axe->Caught();
-  frames(1);
   EXPECT_FALSE(axe->thrown);
+  frames(1);
+  EXPECT_FALSE(handle) << "caught, the bare axe is removed at the end of the frame";
 }
 
 TEST_F(AxeDropTest, KnockedDownInFlightTheMeshTumblesOnWithTheFlight) {

@@ -88,6 +88,26 @@ TEST(Scene, DestroyComponentLeavesNode) {
   EXPECT_EQ(n->components().size(), 0u);
 }
 
+TEST(Scene, ComponentAndItsNodeDestroyedInOneFrameAreFreedOnce) {
+  // Either order, with the node itself or an ancestor going: the component goes with its node.
+  for (bool componentFirst : {true, false})
+    for (bool viaParent : {false, true}) {
+      Engine engine;
+      Node* parent = engine.scene().createNode("parent");
+      Node* n = parent->addChild(std::make_unique<Node>("n"));
+      auto* t = n->addComponent<Ticker>();
+      Ref<Ticker> rt(t);
+      Ref<Node> rn(n);
+      Node* doomed = viaParent ? parent : n;
+      if (componentFirst) engine.scene().destroy(t);
+      engine.scene().destroy(doomed);
+      if (!componentFirst) engine.scene().destroy(t);
+      engine.step(kDt);
+      EXPECT_FALSE(rt);
+      EXPECT_FALSE(rn);
+    }
+}
+
 // Spawns a Recorder in its update; the new one must start before its first update, next frame.
 class Spawner : public Component {
   ARC_COMPONENT(Spawner)

@@ -27,6 +27,11 @@
 
 namespace arc::test {
 
+// Die() removes the enemy's controller at the end of that frame: a controller that is gone died.
+inline bool isDead(const Ref<EnemyController>& e) {
+  return !e || e->dead;
+}
+
 class HitFixture : public ShurikenFixture {
  protected:
   void SetUp() override {

@@ -47,12 +47,12 @@ TEST_F(HitTrajectory, PartsAreCutInBodyPartOrderWhenTheZoneIsLeft) {
   EXPECT_TRUE(s->enemyParts.empty());
   EXPECT_EQ(rootsNamed("cutOff"), 3) << "each severed limb gets its own holder";
 
-  auto* ec = enemy->getComponent<EnemyController>();
+  const Ref<EnemyController> ec = enemy->getComponent<EnemyController>();
   EXPECT_FALSE(ec->hasHead);
   EXPECT_FALSE(ec->hasLeftLeg);
   EXPECT_TRUE(ec->hasRightLeg);
   frames(1);
-  EXPECT_TRUE(ec->dead) << "a headless enemy dies on its next tick";
+  EXPECT_TRUE(isDead(ec)) << "a headless enemy dies on its next tick";
   EXPECT_EQ(enemy->tag, "Untagged");
 }
 
@@ -171,12 +171,16 @@ TEST_F(HitTrajectory, AThrowThroughTheHeadBeheadsTheEnemy) {
   const Vec3 head = part(enemy, "Head")->position();
   ShurikenController* s = shoot(Throw{0, 0, 12, 12, 4}, Vec3(0, head.y, -6));
   (void)s;
-  auto* ec = enemy->getComponent<EnemyController>();
-  for (int i = 0; i < 120 && !ec->dead; ++i)
+  const Ref<EnemyController> ec = enemy->getComponent<EnemyController>();
+  for (int i = 0; i < 120 && !isDead(ec); ++i)
     frames(1);
-  EXPECT_FALSE(ec->hasHead);
-  EXPECT_TRUE(ec->dead);
-  EXPECT_TRUE(ec->hasLeftLeg && ec->hasRightLeg);
+  EXPECT_TRUE(isDead(ec));
+  int headPieces = 0;
+  for (Sliceable* piece : scene->findAll<Sliceable>(true))
+    headPieces += piece->node().name == "HeadMesh" && piece->hasBeenCut() ? 1 : 0;
+  EXPECT_EQ(headPieces, 2);
+  EXPECT_FALSE(sliceable(enemy, "LegL")->hasBeenCut());
+  EXPECT_FALSE(sliceable(enemy, "LegR")->hasBeenCut());
   EXPECT_EQ(rootsNamed("cutOff"), 1);
   EXPECT_EQ(rootsNamed("cutOff1"), 0);
 }

@@ -38,7 +38,7 @@ class ShippedCut : public HitFixture {
 class ShippedEnemyCut : public ShippedCut {
  protected:
   Node* enemy = nullptr;
-  EnemyController* ec = nullptr;
+  Ref<EnemyController> ec;
 
   void SetUp() override {
     ShippedCut::SetUp();
@@ -59,8 +59,7 @@ class ShippedEnemyCut : public ShippedCut {
 
 TEST_F(ShippedEnemyCut, AThrowAtTheHeadSeversItIntoAFallingHolder) {
   throwAtHeightOf("HeadMesh");
-  EXPECT_FALSE(ec->hasHead);
-  EXPECT_TRUE(ec->dead);
+  EXPECT_TRUE(isDead(ec));
   const auto head = pieces("HeadMesh");
   ASSERT_EQ(head.size(), 2u);
   const auto cutOff = holders("cutOff");
@@ -76,7 +75,7 @@ TEST_F(ShippedEnemyCut, AThrowThroughTheChestSplitsTheTrunkAndCountsAKill) {
   EXPECT_EQ(pieces("ChestMesh").size(), 2u);
   EXPECT_EQ(holders("cutOff1").size(), holders("cutOff2").size());
   EXPECT_GE(holders("cutOff1").size(), 1u);
-  EXPECT_TRUE(ec->dead);
+  EXPECT_TRUE(isDead(ec));
   EXPECT_EQ(SceneController::kills, 1);
   frames(1);
   // The halves outlive the enemy, with the head and arms on the upper half.
@@ -93,7 +92,7 @@ TEST_F(ShippedEnemyCut, AThrowThroughTheChestSplitsTheTrunkAndCountsAKill) {
 TEST_F(ShippedEnemyCut, AThrowThroughTheHipsKillsAndTakesTheLegsAlong) {
   throwAtHeightOf("HipsMesh");
   EXPECT_EQ(pieces("HipsMesh").size(), 2u);
-  EXPECT_TRUE(ec->dead);
+  EXPECT_TRUE(isDead(ec));
   EXPECT_EQ(SceneController::kills, 1);
   int legsOnHalves = 0;
   for (const char* name : {"cutOff1", "cutOff2"})

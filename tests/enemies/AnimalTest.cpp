@@ -17,6 +17,8 @@ TEST_F(AnimalTest, RunsAtTheStandingPlayerUnarmedAndFallsLimpAfterFiveBalloons) 
       },
       "prefabs/animal.json");
   ASSERT_TRUE(animal);
+  const Ref<EnemyController> alive = animal;
+  Node& body = animal->node();
   EXPECT_TRUE(animal->animal);
   stand(true);
   frames(90);
@@ -31,10 +33,10 @@ TEST_F(AnimalTest, RunsAtTheStandingPlayerUnarmedAndFallsLimpAfterFiveBalloons) 
   EXPECT_FALSE(animal->dead);
   animal->attachedBalloons.emplace_back(scene->createNode("Balloon"));
   frames(1);
-  ASSERT_TRUE(animal->dead);
+  ASSERT_TRUE(isDead(alive));
   EXPECT_EQ(SceneController::kills, 1);
   std::vector<RigidBody*> bodies;
-  animal->node().getComponentsInChildren(bodies, true);
+  body.getComponentsInChildren(bodies, true);
   EXPECT_GE(bodies.size(), 7u);
   for (RigidBody* b : bodies)
     EXPECT_FALSE(b->isKinematic()) << b->node().name;

@@ -66,14 +66,14 @@ TEST_F(EnemyDeathTest, LosingTheHeadOrBothLegsKillsOnTheNextTick) {
                         {"whole", true, true, true, false}};
   for (const Case& c : cases) {
     SetUp();
-    EnemyController* enemy = spawn(Vec3(0, 0, 30));
+    const Ref<EnemyController> enemy = spawn(Vec3(0, 0, 30));
     frames(2);
     enemy->hasHead = c.head;
     enemy->hasLeftLeg = c.left;
     enemy->hasRightLeg = c.right;
     EXPECT_FALSE(enemy->dead) << c.what << ": nothing happens before the tick";
     frames(1);
-    EXPECT_EQ(enemy->dead, c.dies) << c.what;
+    EXPECT_EQ(isDead(enemy), c.dies) << c.what;
     EXPECT_EQ(SceneController::kills, c.dies ? 1 : 0) << c.what;
   }
 }
@@ -81,13 +81,14 @@ TEST_F(EnemyDeathTest, LosingTheHeadOrBothLegsKillsOnTheNextTick) {
 TEST_F(EnemyDeathTest, BalloonsKillAtThreeAndAnAnimalAtFive) {
   for (bool animal : {false, true}) {
     SetUp();
-    EnemyController* enemy = spawn(Vec3(0, 0, 30), [&](EnemyController& e) { e.animal = animal; });
+    const Ref<EnemyController> enemy =
+        spawn(Vec3(0, 0, 30), [&](EnemyController& e) { e.animal = animal; });
     frames(1);
     const int lethal = animal ? 5 : 3;
     for (int n = 1; n <= lethal; ++n) {
       enemy->attachedBalloons.emplace_back(scene->createNode("Balloon"));
       frames(1);
-      EXPECT_EQ(enemy->dead, n == lethal) << (animal ? "animal" : "human") << " with " << n;
+      EXPECT_EQ(isDead(enemy), n == lethal) << (animal ? "animal" : "human") << " with " << n;
     }
   }
 }
@@ -117,10 +118,11 @@ TEST_F(EnemyDeathTest, APlatformEnemyDiesOnceMovedAThirdOfAMetreFromItsHeight) {
     Node* platformNode = scene->createNode("Platform");
     platformNode->setActive(false);
     const Ref<Node> platform = platformNode;
-    EnemyController* enemy = spawn(Vec3(0, 2, 30), [&](EnemyController& e) {
+    const Ref<EnemyController> enemy = spawn(Vec3(0, 2, 30), [&](EnemyController& e) {
       e.onPlatform = true;
       e.platform = platform;
     });
+    Node& body = enemy->node();
     frames(1);
     EXPECT_TRUE(platform->activeSelf());
     EXPECT_TRUE(enemy->RB->useGravity());  // it can fall when the platform goes
@@ -129,11 +131,11 @@ TEST_F(EnemyDeathTest, APlatformEnemyDiesOnceMovedAThirdOfAMetreFromItsHeight) {
     enemy->node().setPosition(Vec3(0, 2 + lift, 30));
     frames(1);
     const bool dies = std::abs(lift) >= 0.33f;
-    EXPECT_EQ(enemy->dead, dies) << lift;
+    EXPECT_EQ(isDead(enemy), dies) << lift;
     if (!dies) continue;
     frames(1);
     EXPECT_FALSE(platform) << "the platform goes with it";
-    for (RigidBody* b : bodiesOf(enemy->node())) {
+    for (RigidBody* b : bodiesOf(body)) {
       if (auto* c = b->getComponent<Collider>()) {
         EXPECT_FALSE(c->isTrigger()) << b->node().name;
       }
@@ -143,6 +145,7 @@ TEST_F(EnemyDeathTest, APlatformEnemyDiesOnceMovedAThirdOfAMetreFromItsHeight) {
 
 TEST_F(EnemyDeathTest, ABlastPushesEveryLimbAwayAndKillsAndAddsImpulsesEvenAfterDeath) {
   EnemyController* enemy = spawn(Vec3(0, 0, 10));
+  Node& body = enemy->node();
   frames(1);
   const Vec3 blast(0, 0.5f, 7);  // in front of the enemy (toward the player)
   enemy->Die();
@@ -154,7 +157,7 @@ TEST_F(EnemyDeathTest, ABlastPushesEveryLimbAwayAndKillsAndAddsImpulsesEvenAfter
     EXPECT_GT(b->velocity().z, 0.5f) << b->node().name << " pushed away from the barrel";
   }
   frames(1);
-  EXPECT_EQ(enemy->node().getComponent<RigidBody>(), nullptr);
+  EXPECT_EQ(body.getComponent<RigidBody>(), nullptr);
 }
 
 TEST_F(EnemyDeathTest, ASplitTrunkCountsTheKillAndRemovesTheRemains) {

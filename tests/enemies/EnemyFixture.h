@@ -17,6 +17,11 @@
 
 namespace arc::test {
 
+// Die() removes the enemy's controller at the end of that frame: a controller that is gone died.
+inline bool isDead(const Ref<EnemyController>& e) {
+  return !e || e->dead;
+}
+
 inline constexpr float kFrame = 1.0f / 60;
 
 // Records what the enemy asks of its axe.
