@@ -246,12 +246,14 @@ void Scene::endFrame() {
                              [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
               v.end());
     }
-    // Free: nodes whose ancestor is also listed are freed with it.
-    for (Node* n : topNodes) {
-      bool underOther = false;
+    // Free: nodes whose ancestor is also listed are freed with it. Decide for all of them
+    // before freeing any, as freeing an ancestor frees the listed nodes below it.
+    std::erase_if(topNodes, [](Node* n) {
       for (Node* p = n->parent_; p; p = p->parent_)
-        if (p->destroyPending_) underOther = true;
-      if (underOther) continue;
+        if (p->destroyPending_) return true;
+      return false;
+    });
+    for (Node* n : topNodes) {
       if (n->parent_)
         n->parent_->takeChild(n).reset();
       else

@@ -108,6 +108,23 @@ TEST(Scene, ComponentAndItsNodeDestroyedInOneFrameAreFreedOnce) {
     }
 }
 
+TEST(Scene, NodeAndItsDescendantDestroyedInOneFrameAreFreedOnce) {
+  for (bool ancestorFirst : {true, false}) {
+    Engine engine;
+    Node* top = engine.scene().createNode("top");
+    Node* mid = top->addChild(std::make_unique<Node>("mid"));
+    Node* leaf = mid->addChild(std::make_unique<Node>("leaf"));
+    Ref<Node> rtop(top), rleaf(leaf);
+    if (ancestorFirst) engine.scene().destroy(top);
+    engine.scene().destroy(leaf);
+    if (!ancestorFirst) engine.scene().destroy(top);
+    engine.step(kDt);
+    EXPECT_FALSE(rtop);
+    EXPECT_FALSE(rleaf);
+    EXPECT_TRUE(engine.scene().roots().empty());
+  }
+}
+
 // Spawns a Recorder in its update; the new one must start before its first update, next frame.
 class Spawner : public Component {
   ARC_COMPONENT(Spawner)
