@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "platform/ui/UIGroup.h"
 #include "tests/player/PathFixture.h"
 
 namespace arc::test {
@@ -195,6 +198,50 @@ TEST_F(PlayerLocomotionTest, AimingSlowsTimeMoreWhenWalkingFast) {
   player->aiming = false;
   player->GetTimeTarget();
   EXPECT_EQ(player->timeTarget, 1);
+}
+
+TEST_F(PlayerLocomotionTest, TheTutorialHintShowsAtTheFirstGuardedStopOfTheFirstFiveLevels) {
+  struct Case {
+    int level;
+    bool hints;
+  };
+  for (const Case c : {Case{1, true}, {5, true}, {6, false}}) {
+    SetUp();
+    buildStopScene(0);
+    // The controller's node stays inactive: only its panel requests are watched.
+    Node* game = scene->createNode("Game");
+    game->setActive(false);
+    auto* SC = game->addComponent<SceneController>();
+    UIGroup* panel = scene->createNode("Tutorial", game)->addComponent<UIGroup>();
+    for (Ref<UIGroup>* slot :
+         {&SC->tutorial, &SC->tutorial2, &SC->tutorial3, &SC->tutorial4, &SC->tutorial5})
+      *slot = panel;
+    player->SC = SC;
+    SceneController::level = c.level;
+    const auto requested = [&](const std::vector<Ref<UIGroup>>& list) {
+      return std::find(list.begin(), list.end(), Ref<UIGroup>(panel)) != list.end();
+    };
+
+    ASSERT_TRUE(runUntil([&] { return player->stopped; })) << c.level;
+    frames(5);
+    EXPECT_EQ(requested(SC->objsInFadeIn), c.hints) << c.level;
+    EXPECT_FALSE(requested(SC->objsInFadeOut)) << c.level;
+
+    Node* enemy = player->enemiesInRange[0].get();
+    enemy->tag = "Untagged";
+    player->KilledEnemy(enemy);
+    ASSERT_TRUE(runUntil([&] { return !player->stopped; })) << c.level;
+    frames(2);
+    EXPECT_EQ(requested(SC->objsInFadeOut), c.hints) << c.level;
+    EXPECT_EQ(player->showedTut, c.hints) << c.level;
+
+    // Once hidden it stays hidden, even if the player stands guarded again.
+    SC->objsInFadeIn.clear();
+    player->stopped = true;
+    player->enemiesInRange.emplace_back(addEnemy({0, 0, 30}));
+    frames(3);
+    EXPECT_FALSE(requested(SC->objsInFadeIn)) << c.level;
+  }
 }
 
 }  // namespace
