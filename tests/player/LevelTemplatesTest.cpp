@@ -4,6 +4,7 @@
 
 #include "game/GameModule.h"
 #include "platform/core/Assets.h"
+#include "platform/render/Camera.h"
 #include "tests/player/PathFixture.h"
 
 namespace arc::test {
@@ -58,6 +59,42 @@ TEST_F(LevelTemplatesTest, EveryLaterLevelStopsAtAGuardedWaypoint) {
     EXPECT_LT(angleBetween(projectOnPlane(player->node().forward(), kUp), toLook), 20)
         << "level " << number;
   }
+}
+
+// Drawing mode with the shipped data: a stroke across the first guard marks its body and the
+// release throws at every mark, then the player is ready for the next stroke.
+TEST_F(LevelTemplatesTest, AStrokeAcrossTheFirstGuardOfLevelTwoThrowsAtIt) {
+  loadLevel(2);
+  player->trajectoryControls = false;
+  player->drawingControls = true;
+  player->Init();
+  ASSERT_TRUE(runUntil([&] { return player->stopped; }, 60 * 60));
+  frames(120);
+  ASSERT_TRUE(player->closestEnemy);
+  const Camera* camera = Camera::main();
+  ASSERT_TRUE(camera);
+  const Vec3 chest = player->closestEnemy->position() + Vec3(0, 1.1f, 0);
+  const Vec3 c = camera->worldToScreenPoint(chest);
+  const auto finger = [&](PointerEvent::Type type, float dx) {
+    engine.input.queue({type, 0, Vec2(c.x + dx, c.y)});
+    frames(1);
+  };
+  const int kills = SceneController::kills;
+  finger(PointerEvent::Type::Press, -120);
+  for (float dx = -100; dx <= 120; dx += 20)
+    finger(PointerEvent::Type::Move, dx);
+  // The stroke began beside the guard: its first sample marked the ground there.
+  size_t onGuard = 0;
+  for (const Ref<Node>& root : player->drawingModeRoots)
+    if (root && root->isChildOf(player->closestEnemy.get())) ++onGuard;
+  EXPECT_GE(onGuard, 1u);
+  EXPECT_TRUE(player->ignoreFirst);
+  const size_t pooled = player->poolHolder->childCount();
+  finger(PointerEvent::Type::Release, 120);
+  ASSERT_TRUE(runUntil([&] { return !player->shooting; }, 120));
+  EXPECT_FALSE(player->aiming);
+  EXPECT_LT(player->poolHolder->childCount(), pooled);
+  EXPECT_TRUE(runUntil([&] { return SceneController::kills > kills; }, 180));
 }
 
 }  // namespace
