@@ -11,11 +11,12 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/rope/RopeCollider.h"
+#include "platform/rope/RopeEnds.h"
 #include "platform/rope/RopeSolver.h"
 
 namespace arc {
 
-Rope::Rope() = default;
+Rope::Rope() : ends_(std::make_unique<RopeEnds>()) {}
 
 Rope::~Rope() {
   release();
@@ -34,6 +35,7 @@ void Rope::onEnable() {
 }
 
 void Rope::onDisable() {
+  ends_->leaveStep();
   if (world_) {
     if (inWorld_) world_->removeSoftBody(body_.get());
     inWorld_ = false;
@@ -46,12 +48,15 @@ void Rope::onDestroy() {
 }
 
 void Rope::release() {
-  if (world_) {
-    if (inWorld_) world_->removeSoftBody(body_.get());
-    world_->removeListener(this);
-  }
-  inWorld_ = false;
+  if (world_) world_->removeListener(this);
+  dropBody();
   world_ = nullptr;
+}
+
+void Rope::dropBody() {
+  ends_->clear();
+  if (world_ && inWorld_) world_->removeSoftBody(body_.get());
+  inWorld_ = false;
   body_.reset();
 }
 
@@ -63,9 +68,7 @@ RopeSolver* Rope::solver() const {
 void Rope::setBlueprint(std::shared_ptr<RopeBlueprint> blueprint) {
   blueprint_ = std::move(blueprint);
   pinBatches_ = blueprint_ ? blueprint_->pinBatches : std::vector<RopePinBatch>{};
-  if (world_ && inWorld_) world_->removeSoftBody(body_.get());
-  inWorld_ = false;
-  body_.reset();
+  dropBody();
   if (!blueprint_) return;
   if (!blueprint_->generated() && !blueprint_->generate()) {
     log::error("Rope on '", node().name, "': blueprint field 'path' needs two control points");
@@ -79,15 +82,17 @@ void Rope::build() {
   if (!world_) return;
   const auto& local = blueprint_->particles();
   std::vector<btVector3> x(local.size());
-  std::vector<btScalar> m(local.size());
+  masses_.resize(local.size());
   for (size_t i = 0; i < local.size(); ++i) {
     x[i] = toBt(node().transformPoint(local[i]));
-    m[i] = std::max(blueprint_->masses()[i], 1e-3f);
+    masses_[i] = std::max(blueprint_->masses()[i], 1e-3f);
   }
+  std::vector<btScalar> m(masses_.begin(), masses_.end());
   body_ = std::make_unique<btSoftBody>(&world_->softInfo(), int(x.size()), x.data(), m.data());
   btSoftBody& sb = *body_;
   btSoftBody::Material* stretch = sb.appendMaterial();
   stretch->m_kLST = 1;
+  // Stretch links first and in order: RopeEnds measures the rope along them.
   for (int i = 0; i + 1 < int(x.size()); ++i)
     sb.appendLink(i, i + 1, stretch);
   // Bending resistance: links that skip a particle, as stiff as the settings allow.
@@ -127,8 +132,11 @@ void Rope::particlePositions(std::vector<Vec3>& out) const {
 void Rope::applyPins() {
   btSoftBody& sb = *body_;
   sb.m_anchors.clear();
+  ends_->clear();
   pinnedBodies_.clear();
   int count = sb.m_nodes.size();
+  for (int i = 0; i < count; ++i)
+    sb.setMass(i, masses_[size_t(i)]);  // a particle freed by its pin falls again
   for (const RopePinBatch& batch : pinBatches_) {
     int n = std::min(batch.activeCount, int(batch.pins.size()));
     for (int i = 0; i < n; ++i) {
@@ -136,19 +144,42 @@ void Rope::applyPins() {
       if (pin.particle < 0 || pin.particle >= count || !pin.target) continue;
       RigidBody* rb = pin.target->body();
       if (!rb || !rb->inWorld()) {
-        sb.setMass(pin.particle, 0);  // held still where it is
+        ends_->hold(sb, pin.particle, nullptr, {});  // held still where it is
         continue;
       }
       btRigidBody& body = rb->bullet();
       body.setActivationState(DISABLE_DEACTIVATION);  // anchored bodies never sleep
-      Vec3 local = pin.offset - rb->centerOfMass();
-      float influence = 1.0f / (1.0f + std::max(pin.positionCompliance, 0.0f));
-      sb.appendAnchor(pin.particle, &body, toBt(local), true, influence);
+      btVector3 local = toBt(pin.offset - rb->centerOfMass());
       pinnedBodies_.emplace_back(rb);
+      if (pin.positionCompliance <= 0) {
+        ends_->hold(sb, pin.particle, &body, local);
+        continue;
+      }
+      // A soft pin: the particle is drawn towards its point, giving way under tension.
+      sb.appendAnchor(pin.particle, &body, local, true, 1.0f / (1.0f + pin.positionCompliance));
     }
   }
+  ends_->tieSpans(sb);
   appliedPins_ = pinBatches_;
   pinsDirty_ = false;
+}
+
+bool Rope::pinsChanged() const {
+  if (pinsDirty_ || appliedPins_.size() != pinBatches_.size()) return true;
+  for (size_t b = 0; b < pinBatches_.size(); ++b) {
+    const auto& x = pinBatches_[b];
+    const auto& y = appliedPins_[b];
+    if (x.activeCount != y.activeCount || x.pins.size() != y.pins.size()) return true;
+    for (size_t i = 0; i < x.pins.size(); ++i)
+      if (x.pins[i].particle != y.pins[i].particle ||
+          x.pins[i].target.get() != y.pins[i].target.get() ||
+          x.pins[i].positionCompliance != y.pins[i].positionCompliance)
+        return true;
+  }
+  // A pinned body that went away (or left the world) frees its particle.
+  for (const Ref<RigidBody>& rb : pinnedBodies_)
+    if (!rb || !rb->inWorld()) return true;
+  return false;
 }
 
 void Rope::beforeStep(float) {
@@ -164,20 +195,12 @@ void Rope::beforeStep(float) {
     inWorld_ = false;
   }
   if (!inWorld_) return;
-  bool changed = pinsDirty_ || appliedPins_.size() != pinBatches_.size();
-  for (size_t b = 0; !changed && b < pinBatches_.size(); ++b) {
-    const auto& x = pinBatches_[b];
-    const auto& y = appliedPins_[b];
-    changed = x.activeCount != y.activeCount || x.pins.size() != y.pins.size();
-    for (size_t i = 0; !changed && i < x.pins.size(); ++i)
-      changed = x.pins[i].particle != y.pins[i].particle ||
-                x.pins[i].target.get() != y.pins[i].target.get() ||
-                x.pins[i].positionCompliance != y.pins[i].positionCompliance;
-  }
-  // A pinned body that went away (or left the world) frees its particle.
-  for (const Ref<RigidBody>& rb : pinnedBodies_)
-    if (!rb || !rb->inWorld()) changed = true;
-  if (changed) applyPins();
+  if (pinsChanged()) applyPins();
+  ends_->enterStep(world_->bullet());
+}
+
+void Rope::afterStep(float) {
+  ends_->leaveStep();
 }
 
 }  // namespace arc

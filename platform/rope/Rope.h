@@ -14,6 +14,7 @@ namespace arc {
 
 class RopeSolver;
 class RigidBody;
+class RopeEnds;
 
 class Rope : public Component, public StepListener {
   ARC_COMPONENT(Rope)
@@ -42,16 +43,21 @@ class Rope : public Component, public StepListener {
   void onDestroy() override;
 
   void beforeStep(float dt) override;
+  void afterStep(float dt) override;
 
  private:
   void build();
   void release();
   void applyPins();
+  bool pinsChanged() const;
+  void dropBody();
   RopeSolver* solver() const;
 
   std::shared_ptr<RopeBlueprint> blueprint_;
   std::vector<RopePinBatch> pinBatches_;
   std::unique_ptr<btSoftBody> body_;
+  std::unique_ptr<RopeEnds> ends_;
+  std::vector<float> masses_;  // of the particles, as built
   PhysicsWorld* world_ = nullptr;
   bool inWorld_ = false;
   bool pinsDirty_ = true;

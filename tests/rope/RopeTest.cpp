@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Engine.h"
+#include "platform/physics/AnchorJoint.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -111,15 +115,67 @@ TEST_F(RopeTest, DisabledUpdaterHoldsRopesStillAndDestroyRemovesThem) {
   frames(30);
   EXPECT_EQ(rope->particlePositions(), before);
   EXPECT_FALSE(rope->simulating());
+  b->setPosition({0.7f, 3, 0});  // the pins come closer than the rope is long
   host->getComponent<RopeFixedUpdater>()->setEnabled(true);
   frames(30);
   EXPECT_TRUE(rope->simulating());
-  EXPECT_LT(rope->particlePositions()[5].y, 2.99f);  // sags between its pins
+  std::vector<Vec3> after = rope->particlePositions();
+  float lowest = 3;
+  for (const Vec3& q : after)
+    lowest = std::min(lowest, q.y);
+  EXPECT_LT(lowest, 2.85f);                                      // sags between its pins
+  EXPECT_LT(glm::distance(after.back(), b->position()), 1e-4f);  // the end moved with its body
   engine.scene().destroy(&rope->node());
   engine.scene().destroy(a);  // a pinned body going in the same frame is fine
   frames(3);
   EXPECT_EQ(engine.scene().findByName("rope"), nullptr);
 }
+
+// The shipped balloon (1 kg, lifted by 300 N) tied through a 2 m rope to a light hook jointed to
+// a load standing on the ground: the rope's ends stay on their pins while it carries the load
+// up, even the heaviest one the lift can raise.
+class StrongLift : public RopeTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(StrongLift, RopeEndsHoldTheirPinsWhileTheBalloonLiftsTheLoad) {
+  const float loadMass = GetParam();
+  Node* ground = engine.scene().createNode("ground");
+  ground->setPosition({0, -0.8f, 0});
+  ground->addComponent<BoxCollider>()->size = Vec3(4, 1, 4);
+  Node* balloon = body("Balloon", {0, 2.3f, 0}, 1, 0.4f);
+  balloon->getComponent<RigidBody>()->setUseGravity(false);
+  balloon->addComponent<Lift>()->force = 300;
+  Node* load = body("load", {0, 0, 0}, loadMass, 0.6f);
+  Node* hook = body("hook", {0, 0.3f, 0}, 0.2f, 0.1f);
+  auto* joint = hook->addComponent<AnchorJoint>();
+  joint->setConnectedBody(load->getComponent<RigidBody>());
+  Rope* rope = tie(balloon, hook);
+  const float restLength = glm::distance(balloon->position(), hook->position());
+  const float startY = load->position().y;
+
+  float worstEnd = 0;
+  float longest = 0;
+  for (int i = 0; i < 120; ++i) {
+    frames(1);
+    std::vector<Vec3> p = rope->particlePositions();
+    ASSERT_FALSE(p.empty());
+    float length = 0;
+    for (size_t k = 0; k + 1 < p.size(); ++k)
+      length += glm::distance(p[k], p[k + 1]);
+    ASSERT_TRUE(std::isfinite(length)) << "frame " << i;
+    longest = std::max(longest, length);
+    worstEnd = std::max(worstEnd, glm::distance(p.front(), balloon->position()));
+    worstEnd = std::max(worstEnd, glm::distance(p.back(), hook->position()));
+  }
+  EXPECT_LT(worstEnd, 0.05f);
+  EXPECT_LT(longest, restLength * 1.1f);
+  EXPECT_GT(load->position().y, startY + 0.05f);
+  // The hook stays on its load, and the balloon on its rope.
+  EXPECT_LT(glm::distance(hook->position(), load->position() + Vec3(0, 0.3f, 0)), 0.05f);
+  EXPECT_LT(glm::distance(balloon->position(), hook->position()), restLength * 1.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, StrongLift, ::testing::Values(1.0f, 10.0f, 30.0f),
+                         [](const auto& info) { return std::to_string(int(info.param)) + "kg"; });
 
 }  // namespace
 }  // namespace arc::test
