@@ -131,6 +131,23 @@ TEST_F(RopeTest, DisabledUpdaterHoldsRopesStillAndDestroyRemovesThem) {
   EXPECT_EQ(engine.scene().findByName("rope"), nullptr);
 }
 
+TEST_F(RopeTest, EndOfABodyThatGoesAwayFallsWhileTheOtherEndStaysPinned) {
+  Node* left = body("left", {0, 3, 0}, 1, 0.2f);
+  Node* right = body("right", {1.6f, 3, 0}, 1, 0.2f);
+  for (Node* n : {left, right})
+    n->getComponent<RigidBody>()->setKinematic(true);
+  Rope* rope = tie(left, right);
+  frames(10);
+  EXPECT_LT(glm::distance(rope->particlePositions().back(), right->position()), 1e-4f);
+  engine.scene().destroy(right);
+  frames(30);
+  std::vector<Vec3> p = rope->particlePositions();
+  EXPECT_LT(p.back().y, 2.5f);  // swinging down from the left pin
+  EXPECT_LT(glm::distance(p.front(), left->position()), 1e-4f);
+  for (const Vec3& q : p)
+    EXPECT_TRUE(std::isfinite(q.y));
+}
+
 // The shipped balloon (1 kg, lifted by 300 N) tied through a 2 m rope to a light hook jointed to
 // a load standing on the ground: the rope's ends stay on their pins while it carries the load
 // up, even the heaviest one the lift can raise.
