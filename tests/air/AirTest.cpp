@@ -18,6 +18,7 @@
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "tests/support/GameTest.h"
 
 namespace arc::test {
 namespace {
@@ -25,29 +26,15 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 const Vec3 kPlayerAt(0, 1.5f, 0);
 
-class AirTest : public ::testing::Test {
+class AirTest : public GameTest {
  protected:
-  Engine engine;
-  Scene* scene = nullptr;
   PlayerController* player = nullptr;
 
-  static void SetUpTestSuite() { registerAllComponents(); }
-
   void SetUp() override {
-    log::setStderr(false);
-    random().seed(7);
-    scene = &engine.resetScene();
-    engine.time.fixedDeltaTime = kFrame;
-    engine.time.timeScale = 1;
-    SceneController::levelActive = true;
-    SceneController::kills = 0;
-    Node* p = scene->createNode("Player");
-    p->setPosition(kPlayerAt);
-    player = p->addComponent<PlayerController>();
-    player->setEnabled(false);  // stands or walks on command
+    startLevel(7);
+    player = addIdlePlayer(kPlayerAt);  // stands or walks on command
     player->stopped = true;
   }
-  void TearDown() override { SceneController::levelActive = false; }
 
   Node* spawn(const std::string& prefab, Vec3 pos, Node* parent = nullptr) {
     std::string error;
@@ -68,10 +55,6 @@ class AirTest : public ::testing::Test {
     return n->getComponent<DroneController>();
   }
   std::vector<BulletController*> bullets() const { return scene->findAll<BulletController>(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine.step(kFrame);
-  }
 };
 
 TEST_F(AirTest, ADroneSetsItselfUpDormantAtTheRootAndFindsThePlayer) {

@@ -18,33 +18,23 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 
+#include "tests/support/GameTest.h"
+
 namespace arc::test {
 
 inline constexpr float kFrame = 1.0f / 60;
 inline constexpr float kDegToRad = 0.017453292f;
 
-class AxeFixture : public ::testing::Test {
+class AxeFixture : public GameTest {
  protected:
-  Engine engine;
-  Scene* scene = nullptr;
   PlayerController* player = nullptr;
   SplineFollow* follower = nullptr;
   Node* camera = nullptr;
 
-  static void SetUpTestSuite() { registerAllComponents(); }
-
   void SetUp() override {
-    log::setStderr(false);
-    random().seed(5);
-    scene = &engine.resetScene();
-    engine.time.fixedDeltaTime = kFrame;
-    engine.time.timeScale = 1;
-    SceneController::levelActive = true;
-
-    Node* p = scene->createNode("Player");
-    p->setPosition(Vec3(0, 1.5f, 0));
-    player = p->addComponent<PlayerController>();
-    player->setEnabled(false);  // only Die() and the walking state matter here
+    startLevel(5);
+    player = addIdlePlayer(Vec3(0, 1.5f, 0));  // only Die() and the walking state matter here
+    Node* p = &player->node();
     Node* path = scene->createNode("Follower");
     follower = path->addComponent<SplineFollow>();
     follower->setEnabled(false);
@@ -56,7 +46,6 @@ class AxeFixture : public ::testing::Test {
     camera->setLocalPosition(Vec3(0, 1, -3));
     camera->addComponent<Camera>();
   }
-  void TearDown() override { SceneController::levelActive = false; }
 
   void walk(bool on) { follower->IsRunning = on; }
 
@@ -79,10 +68,6 @@ class AxeFixture : public ::testing::Test {
     axe.thrown = true;
   }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine.step(kFrame);
-  }
   template <class F>
   int framesUntil(F condition, int limit = 600) {
     for (int i = 0; i < limit; ++i) {

@@ -17,32 +17,20 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 
+#include "tests/support/GameTest.h"
+
 namespace arc::test {
 
 inline constexpr float kFrame = 1.0f / 60;
 
-class BarrelFixture : public ::testing::Test {
+class BarrelFixture : public GameTest {
  protected:
-  Engine engine;
-  Scene* scene = nullptr;
   PlayerController* player = nullptr;
 
-  static void SetUpTestSuite() { registerAllComponents(); }
-
   void SetUp() override {
-    log::setStderr(false);
-    random().seed(11);
-    scene = &engine.resetScene();
-    engine.time.fixedDeltaTime = kFrame;
-    engine.time.timeScale = 1;
-    SceneController::levelActive = true;
-    SceneController::kills = 0;
-    Node* p = scene->createNode("Player");
-    p->setPosition(Vec3(0, 1.5f, -30));
-    player = p->addComponent<PlayerController>();
-    player->setEnabled(false);  // only lends KilledEnemy and its standing state
+    startLevel(11);
+    player = addIdlePlayer(Vec3(0, 1.5f, -30));
   }
-  void TearDown() override { SceneController::levelActive = false; }
 
   Node* spawn(const std::string& prefab, Vec3 pos, Node* parent = nullptr) {
     std::string error;
@@ -76,11 +64,6 @@ class BarrelFixture : public ::testing::Test {
     auto* body = n->addComponent<RigidBody>();
     body->setUseGravity(false);
     return body;
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine.step(kFrame);
   }
 };
 

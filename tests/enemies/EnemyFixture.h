@@ -15,6 +15,8 @@
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
 
+#include "tests/support/GameTest.h"
+
 namespace arc::test {
 
 // Die() removes the enemy's controller at the end of that frame: a controller that is gone died.
@@ -46,28 +48,15 @@ class BalloonController : public Component {
   void reflect(Reflector& r) override { r.field("maxForce", maxForce); }
 };
 
-class EnemyFixture : public ::testing::Test {
+class EnemyFixture : public GameTest {
  protected:
-  Engine engine;
-  Scene* scene = nullptr;
   PlayerController* player = nullptr;
 
-  static void SetUpTestSuite() { registerAllComponents(); }
-
   void SetUp() override {
-    log::setStderr(false);
-    random().seed(11);
-    scene = &engine.resetScene();
-    engine.time.fixedDeltaTime = kFrame;
-    SceneController::levelActive = true;
+    startLevel(11);
     SceneController::level = 1;
-    SceneController::kills = 0;
-    Node* n = scene->createNode("Player");
-    n->setPosition(Vec3(0, 1.5f, 0));
-    player = n->addComponent<PlayerController>();
-    player->setEnabled(false);  // only its state is read here: standing, control mode
+    player = addIdlePlayer(Vec3(0, 1.5f, 0));  // only its state is read: standing, control mode
   }
-  void TearDown() override { SceneController::levelActive = false; }
 
   // The enemy prefab at `feet`, facing +z; `setup` runs before its first frame, as the level
   // population would.
@@ -98,10 +87,6 @@ class EnemyFixture : public ::testing::Test {
   }
 
   void stand(bool on) { player->stopped = on; }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine.step(kFrame);
-  }
   template <class F>
   bool runUntil(F condition, int limit = 600) {
     for (int i = 0; i < limit; ++i) {

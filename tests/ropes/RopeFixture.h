@@ -20,31 +20,24 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/rope/RopeSolver.h"
 
+#include "tests/support/GameTest.h"
+
 namespace arc::test {
 
 inline constexpr float kFrame = 1.0f / 60;
 
-class RopeFixture : public ::testing::Test {
+class RopeFixture : public GameTest {
  protected:
-  Engine engine;
-  Scene* scene = nullptr;
   Node* host = nullptr;
   RopeFixedUpdater* updater = nullptr;
 
-  static void SetUpTestSuite() { registerAllComponents(); }
-
   void SetUp() override {
-    log::setStderr(false);
-    random().seed(5);
-    scene = &engine.resetScene();
-    engine.time.fixedDeltaTime = kFrame;
-    SceneController::levelActive = true;
+    startLevel(5);
     host = scene->createNode("RopeSolver");
     host->addComponent<RopeSolver>()->positionIterations = 8;
     updater = host->addComponent<RopeFixedUpdater>();
     updater->setEnabled(false);  // the first tied balloon switches it on
   }
-  void TearDown() override { SceneController::levelActive = false; }
 
   Node* prefab(const char* path) {
     std::string error;
@@ -92,10 +85,6 @@ class RopeFixture : public ::testing::Test {
     return a ? a->getComponentInChildren<CreateRope>(true) : nullptr;
   }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine.step(kFrame);
-  }
   template <class F>
   bool runUntil(F condition, int limit = 300) {
     for (int i = 0; i < limit; ++i) {

@@ -1,0 +1,52 @@
+#pragma once
+// The common start of a game-level test: every component type registered, a fresh scene with a
+// fixed physics step, a seeded random source, a quiet log and a level in progress. Fixtures add
+// what their behaviour needs (a player, a rope host, prefabs).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/GameModule.h"
+#include "game/flow/SceneController.h"
+#include "game/player/PlayerController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/math/Random.h"
+
+namespace arc::test {
+
+class GameTest : public ::testing::Test {
+ protected:
+  static constexpr float kStep = 1.0f / 60;
+  Engine engine;
+  Scene* scene = nullptr;
+
+  static void SetUpTestSuite() { registerAllComponents(); }
+  void TearDown() override { SceneController::levelActive = false; }
+
+  void startLevel(uint64_t seed) {
+    log::setStderr(false);
+    random().seed(seed);
+    scene = &engine.resetScene();
+    engine.time.fixedDeltaTime = kStep;
+    engine.time.timeScale = 1;
+    SceneController::levelActive = true;
+    SceneController::kills = 0;
+  }
+
+  // A player that does not tick: it lends its standing state, Die and KilledEnemy.
+  PlayerController* addIdlePlayer(const Vec3& at) {
+    Node* p = scene->createNode("Player");
+    p->setPosition(at);
+    auto* player = p->addComponent<PlayerController>();
+    player->setEnabled(false);
+    return player;
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i)
+      engine.step(kStep);
+  }
+};
+
+}  // namespace arc::test
