@@ -15,7 +15,6 @@ namespace {
 
 using HookRope = RopeFixture;
 
-constexpr float kGentleLift = 40;  // newtons
 
 TEST_F(HookRope, TiedBalloonLiftsItsLoadThroughARopePinnedAtBothEnds) {
   box("Ground", 0, {0, -0.5f, 0}, {20, 1, 20}, 0);
@@ -50,8 +49,7 @@ TEST_F(HookRope, TiedBalloonLiftsItsLoadThroughARopePinnedAtBothEnds) {
   EXPECT_EQ(pins[1].rotationCompliance, 10000);
 
   Node& balloon = tie->character->node();
-  // A gentle lift for a light load; the shipped lift is sized for enemies (see docs/ropes.md).
-  balloon.getComponent<BalloonController>()->maxForce = kGentleLift;
+  // The shipped balloon and its full lift.
   const float startY = load->position().y;
   float worstEnd = 0;
   Ref<Rope> simulated = tie->rope;
@@ -64,7 +62,7 @@ TEST_F(HookRope, TiedBalloonLiftsItsLoadThroughARopePinnedAtBothEnds) {
     worstEnd = std::max(worstEnd, glm::distance(p.back(), shot->node().position()));
   }
   EXPECT_GT(load->position().y, startY + 0.3f);
-  EXPECT_LT(worstEnd, 0.06f);
+  EXPECT_LT(worstEnd, 0.05f);
   // The hook stays on the barrel's surface where it touched.
   EXPECT_LT(glm::distance(shot->node().position(),
                           load->getComponent<BoxCollider>()->closestPoint(shot->node().position())),
