@@ -86,6 +86,7 @@ class Component : public Object {
   Node* node_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
+  bool destroyHooksRun_ = false;  // onDisable/onDestroy already ran in an end-of-frame sweep
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable has run without a matching onDisable
   int runningSequences_ = 0;

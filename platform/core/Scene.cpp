@@ -176,7 +176,12 @@ void Scene::collectForDestroy(Node* n, std::vector<Component*>& comps, std::vect
 }
 
 void Scene::callDestroyHooks(std::vector<Component*>& comps) {
+  // A hook may destroy an ancestor of a node already swept: its components are met again then.
+  comps.erase(
+      std::remove_if(comps.begin(), comps.end(), [](Component* c) { return c->destroyHooksRun_; }),
+      comps.end());
   for (Component* c : comps) {
+    c->destroyHooksRun_ = true;
     c->destroyPending_ = true;
     if (c->runningSequences_ > 0) stopSequencesOf(c);
   }

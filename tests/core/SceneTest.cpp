@@ -125,6 +125,33 @@ TEST(Scene, NodeAndItsDescendantDestroyedInOneFrameAreFreedOnce) {
   }
 }
 
+// Destroys the node's parent from its own destroy hook.
+class ParentKiller : public Component {
+  ARC_COMPONENT(ParentKiller)
+  void onDestroy() override {
+    journal().push_back("killer.destroy");
+    scene()->destroy(node().parent());
+  }
+};
+
+TEST(Scene, ADestroyHookThatDestroysAnAncestorRunsOnce) {
+  Engine engine;
+  journal().clear();
+  Node* parent = engine.scene().createNode("parent");
+  Node* child = engine.scene().createNode("child", parent);
+  child->addComponent<ParentKiller>();
+  child->addComponent<Recorder>()->label = "c";
+  Ref<Node> rp(parent);
+  engine.step(kDt);
+  journal().clear();
+  engine.scene().destroy(child);
+  engine.step(kDt);
+  EXPECT_FALSE(rp);
+  std::vector<std::string> expected = {"c.update", "c.late", "killer.destroy", "c.disable",
+                                       "c.destroy"};
+  EXPECT_EQ(journal(), expected);
+}
+
 // Spawns a Recorder in its update; the new one must start before its first update, next frame.
 class Spawner : public Component {
   ARC_COMPONENT(Spawner)
