@@ -1,8 +1,8 @@
 #include "game/GameModule.h"
 
 #include "game/ads/AdsModule.h"
-#include "game/enemies/AirModule.h"
 #include "game/cutting/CuttingModule.h"
+#include "game/enemies/AirModule.h"
 #include "game/enemies/AxesModule.h"
 #include "game/enemies/EnemiesModule.h"
 #include "game/enemies/PopulationModule.h"

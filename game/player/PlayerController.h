@@ -126,7 +126,7 @@ class PlayerController : public Behaviour {
 
   // Drawing mode (DrawingMode.cpp): one stroke marks what it crosses; the release throws at
   // each marker in stroke order.
-  void UpdateDrawingTrailPos();         // the trail node under the finger
+  void UpdateDrawingTrailPos();          // the trail node under the finger
   void RaycastForDrawingMode(Vec2 pos);  // one sample of the stroke, pointer pixels
   int ContainsN(Node* obj) const;        // entries of drawingModeRoots that are obj
   void CleanUpList();                    // thins the markers to ten before throwing

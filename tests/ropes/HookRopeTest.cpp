@@ -15,7 +15,6 @@ namespace {
 
 using HookRope = RopeFixture;
 
-
 TEST_F(HookRope, TiedBalloonLiftsItsLoadThroughARopePinnedAtBothEnds) {
   box("Ground", 0, {0, -0.5f, 0}, {20, 1, 20}, 0);
   Node* load = box("Barrel", 14, {0, 0.3f, 4}, {0.6f, 0.6f, 0.6f}, 1);
