@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/core/Clone.h"
 #include "platform/core/Time.h"
@@ -236,8 +237,11 @@ void Scene::endFrame() {
       collectForDestroy(n, comps, nodes);
     for (Component* c : lone)
       comps.push_back(c);
-    std::sort(comps.begin(), comps.end());
-    comps.erase(std::unique(comps.begin(), comps.end()), comps.end());
+    // Drop repeats but keep tree order: hooks run in the order components were met.
+    std::unordered_set<Component*> seen;
+    comps.erase(std::remove_if(comps.begin(), comps.end(),
+                               [&seen](Component* c) { return !seen.insert(c).second; }),
+                comps.end());
     for (Node* n : nodes)
       n->destroyPending_ = true;
     callDestroyHooks(comps);
