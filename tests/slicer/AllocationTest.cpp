@@ -2,28 +2,9 @@
 // touching the heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/core/MeshPrimitives.h"
 #include "platform/slicer/MeshSlicer.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/CountingAllocator.h"
 
 namespace arc {
 namespace {
@@ -39,10 +20,10 @@ TEST(MeshSlicer, NoHeapAllocationPerCutAfterWarmUp) {
   for (int round = 0; round < 2; ++round)
     for (const Plane& p : planes)
       ASSERT_TRUE(slicer.cut(torus, p, neg, pos).cut());
-  long before = g_allocations.load();
+  long before = test::heapAllocations.load();
   for (const Plane& p : planes)
     slicer.cut(torus, p, neg, pos);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(test::heapAllocations.load() - before, 0);
 }
 
 }  // namespace
