@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
+#include "tests/support/GameTest.h"
 
 namespace arc::test {
 
@@ -26,31 +27,15 @@ class Barrel : public Component {
   void Explode() { ++explosions; }
 };
 
-class HazardsFixture : public ::testing::Test {
+class HazardsFixture : public GameTest {
  protected:
-  Engine engine;
-  Scene* scene = nullptr;
   PlayerController* player = nullptr;
 
   void SetUp() override {
-    static bool registered = false;
-    if (!registered) {
-      registerAllComponents();
-      registered = true;
-    }
-    log::setStderr(false);
-    random().seed(5);
-    scene = &engine.resetScene();
-    engine.time.fixedDeltaTime = kFrame;
-    SceneController::levelActive = true;
+    startLevel(5);
     SceneController::level = 1;
-    SceneController::kills = 0;
-    Node* n = scene->createNode("Player");
-    n->setPosition(Vec3(0, 1.5f, -20));
-    player = n->addComponent<PlayerController>();
-    player->setEnabled(false);  // walking, far away: the enemy only stands
+    player = addIdlePlayer(Vec3(0, 1.5f, -20));  // walking, far away: the enemy only stands
   }
-  void TearDown() override { SceneController::levelActive = false; }
 
   EnemyController* spawnEnemy(Vec3 feet, bool onPlatform = false) {
     std::string error;
@@ -62,11 +47,6 @@ class HazardsFixture : public ::testing::Test {
     auto* enemy = root->getComponent<EnemyController>();
     enemy->onPlatform = onPlatform;
     return enemy;
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine.step(kFrame);
   }
 };
 
