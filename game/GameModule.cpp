@@ -1,6 +1,7 @@
 #include "game/GameModule.h"
 
 #include "game/ads/AdsModule.h"
+#include "game/audio/Sfx.h"
 #include "game/cutting/CuttingModule.h"
 #include "game/enemies/AirModule.h"
 #include "game/enemies/AxesModule.h"
@@ -41,6 +42,7 @@ void registerAllComponents() {
   registerAirComponents();
   registerPopulationComponents();
   registerRopesComponents();
+  sfx::listenToEngine();
 }
 
 }  // namespace arc

@@ -1,5 +1,6 @@
 #include "game/cutting/ArmorController.h"
 
+#include "game/audio/Sfx.h"
 #include "platform/core/Engine.h"
 
 #include "platform/core/Node.h"
@@ -33,6 +34,7 @@ void ArmorController::Fracture() {
   Node& group = node();
   const size_t plates = group.childCount();
   if (plates > 0) {
+    sfx::play(Sfx::Clang);
     const Vec3 centre = platesCentre();
     const Vec3 drift = group.root()->forward() * kForwardDrift;
     // Each detach removes the first child, so the loop always takes the current first one.

@@ -182,7 +182,13 @@ bool Sliceable::cut(const Plane& worldPlane, int sliceId, SliceCallback done) {
   tellHandlers(*negative, *positive);
   if (done) done(original, negative, positive);
   cutting_ = false;
+  if (auto& observer = cutObserver()) observer(original);
   return true;
+}
+
+std::function<void(Node&)>& Sliceable::cutObserver() {
+  static std::function<void(Node&)> observer;
+  return observer;
 }
 
 bool Sliceable::cut(const Vec3& point, const Vec3& normal, int sliceId, SliceCallback done) {

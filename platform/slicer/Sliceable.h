@@ -32,6 +32,8 @@ class Sliceable : public Component {
   // False when cut() would ignore a call with this id right now.
   bool accepts(int sliceId) const;
   bool hasBeenCut() const { return hasCut_; }
+  // Told of every cut that divided an object, after its handlers (the game's sound listens).
+  static std::function<void(Node& original)>& cutObserver();
   int lastSliceId() const { return lastSliceId_; }
 
  private:
