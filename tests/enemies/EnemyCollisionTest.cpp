@@ -3,7 +3,6 @@
 
 #include "platform/physics/BulletParts.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/enemies/EnemyFixture.h"
 
@@ -29,7 +28,6 @@ std::set<std::string> selfPairs(PhysicsWorld& world) {
 }
 
 TEST_F(EnemyCollisionTest, NoPartOfAStandingEnemyPairsWithItsOwnVolumes) {
-  Physics::setLayerCollisions(LayerMatrix());
   spawn(Vec3(0, 0, 6));
   spawn(
       Vec3(0.8f, 0, 6.5f), [](EnemyController&) {}, "prefabs/animal.json");
