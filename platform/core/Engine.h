@@ -58,6 +58,9 @@ class Engine {
   bool paused = false;
   // Asked by the game (the pause panel's quit); the frame loops stop after this frame.
   bool quitRequested = false;
+  // Called after every scene load (the first and each reload), once the scene is built and
+  // awake and before its first frame: game set-up chosen outside the scene file goes here.
+  std::vector<std::function<void(Scene&)>> sceneLoadedListeners;
 
   // Process-wide services (ad network, analytics) ticked at the start of each frame, after the
   // time update; SDK callbacks are delivered from here, on the main thread.
