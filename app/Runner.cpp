@@ -9,8 +9,8 @@
 #include "game/GameModule.h"
 #include "game/audio/Sfx.h"
 #include "game/audio/SoundSettings.h"
-#include "platform/audio/AudioOutput.h"
 #include "game/player/PlayerController.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Report.h"
@@ -147,9 +147,12 @@ std::string loadGameScene(Engine& engine, const Options& o) {
   const ControlMode mode = *o.mode;
   if (std::string err = applyControlMode(engine.scene(), mode); !err.empty())
     return std::string("--mode ") + controlModeName(mode) + ": " + err;
-  // Every reload (next level, retry) plays the same mode.
-  engine.sceneLoadedListeners.push_back([mode](Scene& scene) {
-    if (std::string err = applyControlMode(scene, mode); !err.empty()) log::error(err);
+  // Every reload (next level, retry) plays the same mode, or the one the player chose since.
+  controlModeOverride() = mode;
+  engine.sceneLoadedListeners.push_back([](Scene& scene) {
+    if (!controlModeOverride()) return;
+    if (std::string err = applyControlMode(scene, *controlModeOverride()); !err.empty())
+      log::error(err);
   });
   return "";
 }

@@ -13,6 +13,7 @@ const Color kTextColor{0, 0, 0.5f, 1};
 }  // namespace
 
 void FPSDisplay1::update() {
+  if (engine().input.getKeyDown(Key::F3)) visible = !visible;
   deltaTime += (engine().time.unscaledDeltaTime - deltaTime) * kSmoothing;
 }
 
@@ -24,6 +25,7 @@ std::string FPSDisplay1::text() const {
 }
 
 void FPSDisplay1::onGUI() {
+  if (!visible) return;
   const Engine& e = engine();
   const int h = e.screenHeight * 2 / 100;
   const Rect strip{0, float(e.screenHeight - h), float(e.screenWidth), float(h)};

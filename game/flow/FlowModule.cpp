@@ -4,9 +4,13 @@
 #include "game/flow/FPSDisplay1.h"
 #include "game/flow/FingerMovement.h"
 #include "game/flow/FlowReport.h"
+#include "game/flow/ModeChoice.h"
+#include "game/flow/ModeOnly.h"
 #include "game/flow/NoSleep.h"
+#include "game/flow/PauseMenu.h"
 #include "game/flow/SceneController.h"
 #include "game/flow/UiControlLocator.h"
+#include "game/flow/UpgradeAffordance.h"
 #include "platform/core/Registry.h"
 
 namespace arc {
@@ -18,6 +22,10 @@ void registerFlowComponents() {
   registry.add<FingerMovement>();
   registry.add<FPSDisplay1>();
   registry.add<NoSleep>();
+  registry.add<ModeOnly>();
+  registry.add<ModeChoice>();
+  registry.add<PauseMenu>();
+  registry.add<UpgradeAffordance>();
   installUiControlLocator();
   addFlowReportSections();
 }
