@@ -9,7 +9,7 @@ class PlayerController;
 
 class SlowMotionTint : public Behaviour {
   ARC_COMPONENT(SlowMotionTint)
-  Color color{0.16f, 0.42f, 0.85f, 0.55f};  // the edge colour at full strength
+  Color color{0.16f, 0.42f, 0.85f, 0.65f};  // the edge colour at full strength
   float depth = 0.22f;                      // of the screen width, at full strength
 
   void reflect(Reflector& r) override;

@@ -12,7 +12,7 @@ class StrokeMarkers : public Behaviour {
   ARC_COMPONENT(StrokeMarkers)
   Color ringColor{1.0f, 0.82f, 0.2f, 0.95f};
   Color centreColor{0.9f, 0.2f, 0.15f, 0.9f};
-  float size = 0.045f;  // ring diameter as a fraction of the screen width
+  float size = 0.055f;  // ring diameter as a fraction of the screen width
 
   void reflect(Reflector& r) override;
   void onGUI() override;
