@@ -14,9 +14,9 @@ namespace arc {
 namespace {
 Ref<CameraFraming> framing;
 
-// The enemy a detection volume in the player's range belongs to.
-Node* enemyOf(const Ref<Node>& volume) {
-  return volume ? volume->parent() : nullptr;
+// An enemy in the player's range (the list holds the enemies themselves), if it still exists.
+Node* enemyOf(const Ref<Node>& inRange) {
+  return inRange.get();
 }
 }  // namespace
 
@@ -124,7 +124,8 @@ void CameraFraming::frame(float dt) {
 }
 
 void CameraFraming::fadeBody(float dt) {
-  bool fade = player->aiming && anyTargetHidden();
+  // Whatever the slide could not clear shows through the body.
+  bool fade = (player->aiming || player->stopped) && anyTargetHidden();
   float goal = fade ? fadeAlpha : 1.0f;
   float next = alpha_ + (goal - alpha_) * std::min(1.0f, fadeSpeed * dt);
   if (std::fabs(next - goal) < 0.01f) next = goal;

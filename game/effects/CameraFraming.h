@@ -2,8 +2,8 @@
 // The main camera's framing, on the camera node (a child of the player). At a stop it eases a
 // little toward the group of targets in range (a slight dolly and a turn toward their middle)
 // and back to its rest pose when the walk resumes. When a target stands straight ahead behind
-// the player's body, the camera slides to one side for the rest of the stop, and while aiming
-// the body fades if a target is still behind it. It also plays the short shakes of impacts.
+// the player's body, the camera slides to one side for the rest of the stop, and the body fades
+// while a target is still behind it. It also plays the short shakes of impacts.
 #include <vector>
 
 #include "platform/core/Node.h"
@@ -17,15 +17,15 @@ class MeshRenderer;
 class CameraFraming : public Behaviour {
   ARC_COMPONENT(CameraFraming)
   Ref<PlayerController> player;
-  Ref<Node> model;               // the player's body, faded while it hides a target
-  float ease = 2.5f;             // per real second, toward the framed or the rest pose
-  float lookWeight = 0.3f;       // share of the turn toward the targets' middle
-  Vec3 stopOffset{0, -0.15f, 0.6f};  // local move at a stop (a slight dolly in)
-  float sideShift = 0.9f;        // local sideways move when the body hides a target
-  float bodyHalfWidth = 0.4f;    // metres either side of the player's centre line
-  float bodyHeight = 1.9f;       // metres from the feet
-  float fadeAlpha = 0.35f;       // body alpha while aiming past it
-  float fadeSpeed = 8;           // per real second
+  Ref<Node> model;                  // the player's body, faded while it hides a target
+  float ease = 2.5f;                // per real second, toward the framed or the rest pose
+  float lookWeight = 0.3f;          // share of the turn toward the targets' middle
+  Vec3 stopOffset{0, 0.3f, 0.35f};  // local move at a stop (up and a little in)
+  float sideShift = 1.2f;           // local sideways move when the body hides a target
+  float bodyHalfWidth = 0.4f;       // metres either side of the player's centre line
+  float bodyHeight = 1.9f;          // metres from the feet
+  float fadeAlpha = 0.35f;          // body alpha while a target is behind it
+  float fadeSpeed = 8;              // per real second
 
   void reflect(Reflector& r) override;
   void start() override;

@@ -15,13 +15,13 @@ class ParticleBurst;
 
 class ImpactEffects : public Behaviour {
   ARC_COMPONENT(ImpactEffects)
-  Ref<Node> cutEffect;     // at each cut: oriented with its up axis along the cut's normal
-  Ref<Node> armourEffect;  // where armour breaks
-  Ref<Node> blastEffect;   // on the ground under a blast
-  int poolSize = 6;        // copies of each effect
-  float killSpin = 9;      // extra spin of a killed enemy's pieces, radians per second
-  float blastShake = 0.22f;      // camera shake amplitude in metres
-  float blastShakeTime = 0.4f;   // real seconds
+  Ref<Node> cutEffect;          // at each cut: oriented with its up axis along the cut's normal
+  Ref<Node> armourEffect;       // where armour breaks
+  Ref<Node> blastEffect;        // on the ground under a blast
+  int poolSize = 6;             // copies of each effect
+  float killSpin = 9;           // extra spin of a killed enemy's pieces, radians per second
+  float blastShake = 0.22f;     // camera shake amplitude in metres
+  float blastShakeTime = 0.4f;  // real seconds
   float cutShake = 0.03f;
   float cutShakeTime = 0.12f;
 

@@ -50,7 +50,7 @@ int OutlinePass::draw(Scene& scene, const Camera& camera, GpuCache& cache) {
       program_.set("uCameraPosition", camera.node().position());
       glEnable(GL_DEPTH_TEST);
       glEnable(GL_CULL_FACE);
-      glCullFace(GL_FRONT);
+      glCullFace(GL_BACK);  // the projection mirrors the winding: these are the far faces
       begun = true;
     }
     program_.set("uColor", outline->currentColor());

@@ -28,13 +28,13 @@ class ParticleBurst : public Component {
   Color color{1, 1, 1, 1};  // tint; confetti draws from its own palette
   bool playOnEnable = true;
   bool loop = false;
-  Vec3 direction{0, 1, 0};   // main direction in the node's frame (confetti, sparks)
-  float spread = 1;          // 0 all along `direction`, 1 a wide cone around it
-  float endSize = 1;         // size multiplier reached at the end of a particle's life
+  Vec3 direction{0, 1, 0};     // main direction in the node's frame (confetti, sparks)
+  float spread = 1;            // 0 all along `direction`, 1 a wide cone around it
+  float endSize = 1;           // size multiplier reached at the end of a particle's life
   Color endColor{1, 1, 1, 1};  // colour multiplier reached at the end of a life
-  float fadeStart = 0;       // fraction of a life after which the alpha starts to fall
-  float radius = 0;          // spawn disc radius in the node's xz plane (sheet, ring)
-  float stretch = 0.03f;     // sparks: streak length per m/s of speed, in seconds
+  float fadeStart = 0;         // fraction of a life after which the alpha starts to fall
+  float radius = 0;            // spawn disc radius in the node's xz plane (sheet, ring)
+  float stretch = 0.03f;       // sparks: streak length per m/s of speed, in seconds
 
   void reflect(Reflector& r) override {
     r.field("kind", kind);
