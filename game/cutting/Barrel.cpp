@@ -1,5 +1,6 @@
 #include "game/cutting/Barrel.h"
 
+#include "game/effects/ImpactEffects.h"
 #include "game/enemies/AxeController.h"
 #include "game/enemies/DroneController.h"
 #include "game/enemies/EnemyController.h"
@@ -117,6 +118,7 @@ void Barrel::Explode() {
   for (Collider* c : Physics::overlapSphere(centre + kUp * kReachRaise, kReach, kReachLayers))
     if (c) blast(*c, centre);
   showEffect();
+  ImpactEffects::blastAt(centre);
   scene()->destroy(&node());
 }
 
