@@ -3,6 +3,7 @@
 #include "game/ads/AdsModule.h"
 #include "game/audio/Sfx.h"
 #include "game/cutting/CuttingModule.h"
+#include "game/effects/EffectsModule.h"
 #include "game/enemies/AirModule.h"
 #include "game/enemies/AxesModule.h"
 #include "game/enemies/EnemiesModule.h"
@@ -43,6 +44,7 @@ void registerAllComponents() {
   registerPopulationComponents();
   registerRopesComponents();
   sfx::listenToEngine();
+  registerEffectsComponents();
 }
 
 }  // namespace arc

@@ -30,7 +30,7 @@ int playCount(Sfx sound) {
 }
 
 void listenToEngine() {
-  Sliceable::cutObserver() = [](Node&) { play(Sfx::Slice); };
+  Sliceable::cutListener() = [](Node&) { play(Sfx::Slice); };
   UIButton::pressObserver() = [](UIButton&) { play(Sfx::Tap); };
 }
 

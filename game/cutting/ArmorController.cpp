@@ -1,6 +1,7 @@
 #include "game/cutting/ArmorController.h"
 
 #include "game/audio/Sfx.h"
+#include "game/effects/ImpactEffects.h"
 #include "platform/core/Engine.h"
 
 #include "platform/core/Node.h"
@@ -36,6 +37,7 @@ void ArmorController::Fracture() {
   if (plates > 0) {
     sfx::play(Sfx::Clang);
     const Vec3 centre = platesCentre();
+    ImpactEffects::armourBrokeAt(centre);
     const Vec3 drift = group.root()->forward() * kForwardDrift;
     // Each detach removes the first child, so the loop always takes the current first one.
     for (size_t i = 0; i < plates; ++i) {

@@ -1,5 +1,6 @@
 #include "game/flow/FlowModule.h"
 
+#include "game/flow/CoinFlight.h"
 #include "game/flow/Confetti.h"
 #include "game/flow/FPSDisplay1.h"
 #include "game/flow/FingerMovement.h"
@@ -9,6 +10,7 @@
 #include "game/flow/NoSleep.h"
 #include "game/flow/PauseMenu.h"
 #include "game/flow/SceneController.h"
+#include "game/flow/SlideIn.h"
 #include "game/flow/UiControlLocator.h"
 #include "game/flow/UpgradeAffordance.h"
 #include "platform/core/Registry.h"
@@ -26,6 +28,8 @@ void registerFlowComponents() {
   registry.add<ModeChoice>();
   registry.add<PauseMenu>();
   registry.add<UpgradeAffordance>();
+  registry.add<SlideIn>();
+  registry.add<CoinFlight>();
   installUiControlLocator();
   addFlowReportSections();
 }

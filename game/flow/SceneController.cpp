@@ -154,6 +154,7 @@ void SceneController::EndLevelVictory() {
   if (rewardText) rewardText->text = "+" + std::to_string(reward);
   gold += reward;
   sfx::play(Sfx::Victory);
+  lastReward = reward;
   int wonSlot = level > levelCount() ? currentScene : level - 1;
   recordResult(true, wonSlot);
   rememberWonSlot(wonSlot);
