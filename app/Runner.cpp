@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "game/GameModule.h"
+#include "game/player/PlayerController.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Report.h"
@@ -58,6 +59,13 @@ nlohmann::json frameStats(std::vector<double>& ms) {
           {"max", sorted.back()}};
 }
 
+// The mode the scene's player plays, or null without a player.
+nlohmann::json sceneControlMode(Scene& scene) {
+  if (PlayerController* player = scene.findFirst<PlayerController>(true))
+    return controlModeName(controlModeOf(*player));
+  return nullptr;
+}
+
 }  // namespace
 
 namespace {
@@ -76,8 +84,21 @@ bool attachInputScript(Engine& engine, const Options& o, InputScript& script) {
 
 }  // namespace
 
+std::string loadGameScene(Engine& engine, const Options& o) {
+  if (std::string err = engine.loadSceneNow(0); !err.empty()) return err;
+  if (!o.mode) return "";
+  const ControlMode mode = *o.mode;
+  if (std::string err = applyControlMode(engine.scene(), mode); !err.empty())
+    return std::string("--mode ") + controlModeName(mode) + ": " + err;
+  // Every reload (next level, retry) plays the same mode.
+  engine.sceneLoadedListeners.push_back([mode](Scene& scene) {
+    if (std::string err = applyControlMode(scene, mode); !err.empty()) log::error(err);
+  });
+  return "";
+}
+
 int runWindowed(Engine& engine, const Options& o) {
-  if (std::string err = engine.loadSceneNow(0); !err.empty()) {
+  if (std::string err = loadGameScene(engine, o); !err.empty()) {
     std::fprintf(stderr, "arcblade: %s\n", err.c_str());
     return 2;
   }
@@ -95,7 +116,7 @@ int runHeadless(Engine& engine, const Options& o) {
   engine.screenHeight = o.height;
   InputScript script;
   if (!attachInputScript(engine, o, script)) return 2;
-  if (std::string err = engine.loadSceneNow(0); !err.empty()) {
+  if (std::string err = loadGameScene(engine, o); !err.empty()) {
     std::fprintf(stderr, "arcblade: %s\n", err.c_str());
     return 2;
   }
@@ -123,6 +144,7 @@ int runHeadless(Engine& engine, const Options& o) {
           {"unscaled", engine.time.unscaledTime},
           {"timeScale", engine.time.timeScale}}},
         {"sceneLoads", engine.loadsDone()},
+        {"controlMode", sceneControlMode(engine.scene())},
         {"saveFolder", engine.store.folder()},
         {"files",
          {{"store", engine.store.filePath()}, {"log", engine.store.folder() + "/arcblade.log"}}},
