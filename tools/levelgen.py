@@ -105,7 +105,7 @@ def crate(pos, yaw):
 
 
 def jar(pos, yaw):
-    node = mesh_node("Jar", "cylinder", add(pos, [0, 0.31, 0]), [0.4, 0.6, 0.4], "#c1693c",
+    node = mesh_node("Jar", "cylinder", add(pos, [0, 0.31, 0]), [0.4, 0.3, 0.4], "#c1693c",
                      [0, yaw, 0], collider="MeshCollider", layer=20)
     node["components"] += [{"type": "RigidBody", "mass": 3, "angularDrag": 0.25},
                            {"type": "Sliceable"}, {"type": "CutHolder"},
@@ -222,8 +222,9 @@ class Level:
     def pad(self, index, p):
         top = p[1] + SURFACE
         height = top + 0.15
+        # the cylinder primitive is 2 m tall and 1 m across
         self.terrain.append(mesh_node(f"Pad{index}", "cylinder", [p[0], top - height / 2, p[2]],
-                                      [2 * PAD_RADIUS, height, 2 * PAD_RADIUS],
+                                      [2 * PAD_RADIUS, height / 2, 2 * PAD_RADIUS],
                                       self.theme["pad"], collider="MeshCollider"))
 
     # --- what stands beside the path --------------------------------------------------------
@@ -236,7 +237,11 @@ class Level:
     def enemies(self):
         out = []
         for k, e in enumerate(self.d.get("enemies", [])):
-            h = float(e.get("h", 0))
+            # beside a raised stop a guard stands on a ledge at the stop's height, in view
+            stop_h = self.stops[e["wp"]][1]
+            h = float(e.get("h", stop_h))
+            if "h" not in e and stop_h > 0:
+                e = dict(e, ledge=[2.4, 2.4])
             p = self.at(e["wp"], e["at"], y=h)
             name = f"Enemy{k + 1}"
             kind = e.get("kind", "guard")
@@ -368,7 +373,7 @@ class Level:
             w = h * 2.2
             out.append({"name": "Tree", "position": r3(p),
                         "rotation": r3([0, self.rng.uniform(0, 360), 0]), "children": [
-                            mesh_node("Trunk", "cylinder", [0, h, 0], [0.35, 2 * h, 0.35],
+                            mesh_node("Trunk", "cylinder", [0, h, 0], [0.35, h, 0.35],
                                       t["trunk"]),
                             mesh_node("Crown", "cone", [0, 2 * h + 1.2 * h, 0],
                                       [w, 3 * h, w], crown, collider=None)]})
