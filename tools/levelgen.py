@@ -279,7 +279,7 @@ class Level:
                 comp[key] = [INSERTS + n + ".json" for n in chosen]
             comp["posComparer"] = f"/Waypoints/Waypoint{self.knot_of_stop[s['wp']]}"
             f, _ = self.frame(s["wp"])
-            yaw = yaw_of(sub(p, self.stops[s["wp"]]))  # an insert shows its -z side to the stop
+            yaw = yaw_of(sub(self.stops[s["wp"]], p))  # an insert shows its +z side to the stop
             out.append({"name": f"InsertSlot{k + 1}", "position": r3(p),
                         "rotation": r3([0, yaw, 0]), "components": [comp]})
             self.keep_clear.append((p, 6.0))

@@ -38,13 +38,15 @@ void forEach(const Node& n, const std::function<void(const Node&)>& f) {
     forEach(*c, f);
 }
 
-bool isBodyPartTag(const std::string& t) { return t == "1" || t == "2" || t == "3" || t == "4"; }
+bool isBodyPartTag(const std::string& t) {
+  return t == "1" || t == "2" || t == "3" || t == "4";
+}
 
 void checkEnemy(const std::string& file, const Node& enemy, const NodePaths& paths,
                 Report& report) {
   if (enemy.tag != "Enemy")
-    report.add(file, paths.of(&enemy), "tags", "an enemy root is tagged \"" + enemy.tag +
-                                                   "\", not \"Enemy\"");
+    report.add(file, paths.of(&enemy), "tags",
+               "an enemy root is tagged \"" + enemy.tag + "\", not \"Enemy\"");
   if (!has(enemy, "EnemyCutter"))
     report.add(file, paths.of(&enemy), "body-parts", "an enemy root without an EnemyCutter");
   bool detection = false;
@@ -137,8 +139,8 @@ void checkTemplate(const std::string& file, const Node& root, const NodePaths& p
   });
 }
 
-void checkSlots(const std::string& file, int levelNumber, const Node& level,
-                const NodePaths& paths, Report& report) {
+void checkSlots(const std::string& file, int levelNumber, const Node& level, const NodePaths& paths,
+                Report& report) {
   int index = 0;
   forEach(level, [&](const Node& n) {
     auto* slot = n.getComponent<InsertActivator>();
@@ -153,8 +155,8 @@ void checkSlots(const std::string& file, int levelNumber, const Node& level,
           return true;
       return false;
     };
-    for (const auto* list : {&slot->allInserts, &slot->trapInserts, &slot->buildingInserts,
-                             &slot->animalInserts})
+    for (const auto* list :
+         {&slot->allInserts, &slot->trapInserts, &slot->buildingInserts, &slot->animalInserts})
       for (const Ref<Node>& t : *list)
         if (!t || !t->getComponent<InsertController>())
           report.add(file, at, "slots", "a candidate is not an insert with an InsertController");
@@ -172,9 +174,11 @@ void checkSlots(const std::string& file, int levelNumber, const Node& level,
                    (buildings && fits(slot->buildingInserts, false)) ||
                    (animals && fits(slot->animalInserts, false));
     if (lvl == 2 && slotIndex >= 2)
-      report.add(file, at, "slots", "level 2 has no special inserts, so it holds two slots at most");
+      report.add(file, at, "slots",
+                 "level 2 has no special inserts, so it holds two slots at most");
     else if (lvl > 2 && slotIndex >= 2 && !special)
-      report.add(file, at, "slots", "a third or later slot needs special inserts among its candidates");
+      report.add(file, at, "slots",
+                 "a third or later slot needs special inserts among its candidates");
   });
 }
 

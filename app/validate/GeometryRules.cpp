@@ -18,17 +18,19 @@ namespace arc::validate {
 
 namespace {
 
-constexpr float kEye = 1.5f;              // the path runs this high over the ground
-constexpr float kEyeTolerance = 0.12f;    // how far the player may float or sink while walking
-constexpr float kFootTolerance = 0.06f;   // how far a point may float over or sink into the ground
-constexpr float kProbe = 0.6f;            // ground rays start this far above a point
-constexpr float kRange = 8.0f;            // player's range (7 m) plus an enemy's detection (1 m)
+constexpr float kEye = 1.5f;             // the path runs this high over the ground
+constexpr float kEyeTolerance = 0.12f;   // how far the player may float or sink while walking
+constexpr float kFootTolerance = 0.06f;  // how far a point may float over or sink into the ground
+constexpr float kProbe = 0.6f;           // ground rays start this far above a point
+constexpr float kRange = 8.0f;           // player's range (7 m) plus an enemy's detection (1 m)
 constexpr uint32_t kGround = (1u << 0) | (1u << 12);
 constexpr uint32_t kStandOn = kGround | (1u << 18) | (1u << 19);
-constexpr uint32_t kSolid = kGround | (1u << 10) | (1u << 14) | (1u << 18) | (1u << 19) |
-                            (1u << 20);
+constexpr uint32_t kSolid =
+    kGround | (1u << 10) | (1u << 14) | (1u << 18) | (1u << 19) | (1u << 20);
 
-float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float flatDistance(const Vec3& a, const Vec3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 std::string fmt(const Vec3& p) {
   char buf[64];
@@ -96,8 +98,8 @@ std::vector<PathSample> samplePath(const BezierSpline& spline) {
 std::vector<Collider*> bodyContacts(const Vec3& p, uint32_t mask) {
   std::vector<Collider*> out;
   for (float up : {0.6f, 1.15f, 1.65f})
-    for (Collider* c : Physics::overlapSphere(p + Vec3(0, up - kEye, 0), 0.3f, mask,
-                                              QueryTriggers::Ignore))
+    for (Collider* c :
+         Physics::overlapSphere(p + Vec3(0, up - kEye, 0), 0.3f, mask, QueryTriggers::Ignore))
       out.push_back(c);
   return out;
 }
@@ -156,6 +158,7 @@ class LevelGeometry {
       return;
     }
     samples_ = samplePath(*spline);
+    rig_ = cameraRig();
     pathOnGround();
     pathClear(nullptr);
     enemiesOnGround();
@@ -171,11 +174,11 @@ class LevelGeometry {
       const float g = groundUnder(s.p, kEye + 2.0f, kGround);
       const float over = std::isnan(g) ? INFINITY : s.p.y - g;
       if (std::abs(over - kEye) <= kEyeTolerance) continue;
-      report_.add(file_, pathPointer(), "path-on-ground",
-                  "curve " + std::to_string(s.curve) + " at " + fmt(s.p) +
-                      (std::isnan(g) ? " has no ground under it"
-                                     : " runs " + fmt(over) + " m over the ground, not " +
-                                           fmt(kEye)));
+      report_.add(
+          file_, pathPointer(), "path-on-ground",
+          "curve " + std::to_string(s.curve) + " at " + fmt(s.p) +
+              (std::isnan(g) ? " has no ground under it"
+                             : " runs " + fmt(over) + " m over the ground, not " + fmt(kEye)));
       reported = s.curve;
     }
   }
@@ -206,8 +209,8 @@ class LevelGeometry {
 
   void insertsInPlace() {
     for (InsertActivator* slot : level_.scene()->findAll<InsertActivator>(true)) {
-      for (const auto* list : {&slot->allInserts, &slot->trapInserts, &slot->buildingInserts,
-                               &slot->animalInserts})
+      for (const auto* list :
+           {&slot->allInserts, &slot->trapInserts, &slot->buildingInserts, &slot->animalInserts})
         for (const Ref<Node>& candidate : *list)
           if (candidate) tryInsert(*slot, *candidate);
     }
@@ -224,8 +227,8 @@ class LevelGeometry {
     for (const auto& child : clone->children()) {
       if (child->tag != "EnemyPoint" && child->tag != "AnimalPoint") continue;
       if (std::string why = footing(child->position(), 0.2f, kStandOn); !why.empty())
-        report_.add(file_, at, "on-ground", child->tag + " " + fmt(child->localPosition()) + what +
-                                                " " + why);
+        report_.add(file_, at, "on-ground",
+                    child->tag + " " + fmt(child->localPosition()) + what + " " + why);
     }
     const float base = slot.node().position().y;
     forEach(*clone, [&](Node& n) {
@@ -238,38 +241,49 @@ class LevelGeometry {
         report_.add(file_, at, "on-ground", "\"" + n.name + "\"" + what + " " + why);
     });
     pathClear(clone);
+    pointsInView(*clone, at);
     clone->setActive(false);
     scene.destroy(clone);
   }
 
+  // The waypoint an enemy standing at `feet` guards first (the player stops there), or 0.
+  int guardedWaypoint(const BezierSpline& spline, const Vec3& feet) const {
+    for (int k = 1; k <= spline.curveCount(); ++k)
+      if (distance(spline.point(float(k) / float(spline.curveCount())), feet + Vec3(0, 1.1f, 0)) <
+          kRange)
+        return k;
+    return 0;
+  }
+
+  // Facing an enemy that guards a waypoint, the player's camera shows its chest or its head.
+  std::string hiddenAt(const BezierSpline& spline, const Vec3& feet, int& waypoint) const {
+    waypoint = guardedWaypoint(spline, feet);
+    if (!waypoint) return "";
+    const Vec3 stand = spline.point(float(waypoint) / float(spline.curveCount()));
+    const std::string chest = sight(rig_, stand, feet, feet + Vec3(0, 1.2f, 0));
+    if (chest.empty() || sight(rig_, stand, feet, feet + Vec3(0, 1.7f, 0)).empty()) return "";
+    return chest;
+  }
+
   void guardsInView(const BezierSpline& spline) {
-    const CameraRig rig = cameraRig();
-    std::vector<Node*> enemies;
     forEach(level_, [&](Node& n) {
-      if (has(n, "EnemyController")) enemies.push_back(&n);
+      if (!has(n, "EnemyController")) return;
+      int k = 0;
+      if (std::string why = hiddenAt(spline, n.position(), k); !why.empty())
+        report_.add(file_, paths_.of(&n), "guards-visible",
+                    "\"" + n.name + "\" guards waypoint " + std::to_string(k) + " but is " + why);
     });
-    // An enemy guards the first waypoint from which it is in range: the player stops there.
-    std::vector<Node*> unassigned = enemies;
-    for (int k = 1; k <= spline.curveCount(); ++k) {
-      const Vec3 stand = spline.point(float(k) / float(spline.curveCount()));
-      std::vector<Node*> guards;
-      Vec3 sum(0);
-      for (Node*& e : unassigned)
-        if (e && distance(stand, e->position() + Vec3(0, 1.1f, 0)) < kRange) {
-          guards.push_back(e);
-          sum += e->position();
-          e = nullptr;
-        }
-      if (guards.empty()) continue;
-      const Vec3 look = sum / float(guards.size());
-      for (Node* e : guards) {
-        const std::string chest = sight(rig, stand, look, e->position() + Vec3(0, 1.2f, 0));
-        const std::string head = sight(rig, stand, look, e->position() + Vec3(0, 1.7f, 0));
-        if (!chest.empty() && !head.empty())
-          report_.add(file_, paths_.of(e), "guards-visible",
-                      "\"" + e->name + "\" guards waypoint " + std::to_string(k) +
-                          " but is " + chest);
-      }
+  }
+
+  void pointsInView(const Node& insert, const std::string& at) {
+    auto* spline = level_.getComponentInChildren<BezierSpline>();
+    for (const auto& child : insert.children()) {
+      if (child->tag != "EnemyPoint" && child->tag != "AnimalPoint") continue;
+      int k = 0;
+      if (std::string why = hiddenAt(*spline, child->position(), k); !why.empty())
+        report_.add(file_, at, "guards-visible",
+                    child->tag + " " + fmt(child->localPosition()) + " of insert \"" + insert.name +
+                        "\" guards waypoint " + std::to_string(k) + " but is " + why);
     }
   }
 
@@ -283,6 +297,7 @@ class LevelGeometry {
   const NodePaths& paths_;
   Report& report_;
   std::vector<PathSample> samples_;
+  CameraRig rig_;
 };
 
 }  // namespace

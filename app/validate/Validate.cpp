@@ -32,8 +32,8 @@ void NodePaths::map(const nlohmann::json& fileNode, const Node& node, const std:
   auto children = fileNode.find("children");
   if (children == fileNode.end() || !children->is_array()) return;
   // An instance's own children follow the prefab's.
-  const size_t first = node.childCount() >= children->size() ? node.childCount() - children->size()
-                                                              : 0;
+  const size_t first =
+      node.childCount() >= children->size() ? node.childCount() - children->size() : 0;
   for (size_t i = 0; i < children->size() && first + i < node.childCount(); ++i)
     map((*children)[i], *node.child(first + i), pointer + "/children/" + std::to_string(i));
 }
@@ -59,17 +59,24 @@ std::vector<std::string> jsonFiles(const std::string& root, const std::string& f
   return out;
 }
 
-// "file: /json/path: message" from the loader becomes a problem line of its own.
+// The loader's "FILE: at /json/path: message" becomes a problem line; an error in a file that
+// this one instantiates is reported here as that file failing.
 void addLoadError(Report& report, const std::string& file, const std::string& error) {
-  std::string path, detail = error;
-  if (size_t at = error.find(": /"); at != std::string::npos) {
-    size_t end = error.find(": ", at + 2);
-    path = error.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
-    detail = end == std::string::npos ? "" : error.substr(end + 2);
-  } else if (size_t colon = error.find(": "); colon != std::string::npos) {
-    detail = error.substr(colon + 2);
+  const std::string own = Assets::instance().resolve(file) + ": ";
+  if (error.rfind(own, 0) != 0) {
+    std::string nested = error.substr(0, error.find(": "));
+    const std::string root = Assets::instance().root() + "/";
+    if (nested.rfind(root, 0) == 0) nested = nested.substr(root.size());
+    report.add(file, "", "loads", "uses " + nested + ", which does not load");
+    return;
   }
-  report.add(file, path, "loads", detail);
+  std::string rest = error.substr(own.size()), path;
+  if (rest.rfind("at /", 0) == 0) {
+    const size_t end = rest.find(": ");
+    path = rest.substr(3, end - 3);
+    rest = end == std::string::npos ? "" : rest.substr(end + 2);
+  }
+  report.add(file, path, "loads", rest);
 }
 
 bool readable(Report& report, const std::string& file, nlohmann::json& doc) {

@@ -51,8 +51,8 @@ int run(const std::string& assetFolder);
 void checkTemplate(const std::string& file, const Node& root, const NodePaths& paths,
                    Report& report);
 // Insert templates reached from a level's slots, and the slots' candidate rules.
-void checkSlots(const std::string& file, int levelNumber, const Node& level,
-                const NodePaths& paths, Report& report);
+void checkSlots(const std::string& file, int levelNumber, const Node& level, const NodePaths& paths,
+                Report& report);
 // Geometry of a level: ground under points and enemies, the path's clearance, what the camera
 // shows at guarded waypoints.
 void checkGeometry(const std::string& file, const Node& level, const NodePaths& paths,
