@@ -28,6 +28,7 @@ struct Options {
   int width = 1080, height = 1920;  // headless screen size
   bool sizeGiven = false;
   std::optional<ControlMode> mode;  // --mode: overrides the scene's control mode
+  bool validate = false;            // --validate [--assets DIR]
   // --slice MESH.obj --plane nx ny nz d --out DIR
   std::string sliceMesh;
   std::vector<float> slicePlane;
