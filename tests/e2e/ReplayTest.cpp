@@ -35,9 +35,11 @@ std::vector<std::string> lines(const fs::path& p) {
 
 // A save folder where level 1 is won and level 2 waits, copied to each of `copies`.
 void wonLevelOne(const fs::path& base, const std::vector<fs::path>& copies) {
+  // Level 1 is walked on a guardless copy of the assets; level 2 is then the shipped one.
   fs::remove_all(base);
-  auto run = test::runArcblade("--headless --frames 1000 --seed 3 --save-dir " + base.string() +
-                               " --input " + kData + "/flow_start_win_next.json");
+  auto run = test::runArcblade("--headless --frames 1000 --seed 3 --assets " +
+                               test::walkingAssets(base.filename().string()) + " --save-dir " +
+                               base.string() + " --input " + kData + "/flow_start_win_next.json");
   ASSERT_EQ(run.code, 0) << run.output;
   for (const fs::path& c : copies) {
     fs::remove_all(c);
@@ -65,7 +67,7 @@ void expectSameRun(const fs::path& recording, const fs::path& save, const fs::pa
 TEST(Replay, AHeadlessThrowRecordedAndReplayedGivesTheSameRun) {
   const fs::path tmp = fs::temp_directory_path() / "arc-e2e-replay";
   const fs::path live = tmp / "live", again = tmp / "again";
-  wonLevelOne(tmp / "base", {live, again});
+  wonLevelOne(tmp / "replay-base", {live, again});
   const fs::path rec = tmp / "throw.rec.json";
   auto run = test::runArcblade("--headless --frames 560 --seed 3 --save-dir " + live.string() +
                                " --input " + kData + "/throw_level_two.json --record " +
@@ -96,7 +98,7 @@ long loudSamples(const fs::path& raw) {
 TEST(Replay, AThrowInTheWindowIsHeardAndItsRecordingReplaysHeadless) {
   const fs::path tmp = fs::temp_directory_path() / "arc-e2e-sound";
   const fs::path heard = tmp / "heard", quiet = tmp / "quiet", again = tmp / "again";
-  wonLevelOne(tmp / "base", {heard, quiet, again});
+  wonLevelOne(tmp / "sound-base", {heard, quiet, again});
   auto window = [&](const fs::path& save, const std::string& script, const std::string& extra) {
     const std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
                             (save / "out.raw").string();
@@ -106,8 +108,8 @@ TEST(Replay, AThrowInTheWindowIsHeardAndItsRecordingReplaysHeadless) {
   };
   const fs::path rec = tmp / "window.rec.json";
   // The two windows play side by side: each paces itself at 60 frames per second.
-  auto pending = std::async(std::launch::async,
-                            [&] { return window(quiet, "start_level_two.json", ""); });
+  auto pending =
+      std::async(std::launch::async, [&] { return window(quiet, "start_level_two.json", ""); });
   auto withThrow = window(heard, "throw_level_two.json", " --record " + rec.string());
   auto without = pending.get();
   ASSERT_EQ(withThrow.code, 0) << withThrow.output;
