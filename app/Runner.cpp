@@ -58,9 +58,16 @@ nlohmann::json frameStats(std::vector<double>& ms) {
           {"max", sorted.back()}};
 }
 
-}  // namespace
-
-namespace {
+// Mean and worst milliseconds of each frame phase over the run.
+nlohmann::json phaseStats(const FrameProfile& profile) {
+  nlohmann::json mean = nlohmann::json::object(), worst = nlohmann::json::object();
+  const FrameProfile::Phases m = profile.mean();
+  for (size_t i = 0; i < kFramePhaseCount; ++i) {
+    mean[phaseName(FramePhase(i))] = m[i];
+    worst[phaseName(FramePhase(i))] = profile.worst()[i];
+  }
+  return {{"frames", profile.frames()}, {"mean", mean}, {"worst", worst}};
+}
 
 // Loads --input (if any) and feeds it to the engine each frame. False after printing why.
 bool attachInputScript(Engine& engine, const Options& o, InputScript& script) {
@@ -118,6 +125,7 @@ int runHeadless(Engine& engine, const Options& o) {
         {"seed", o.seed},
         {"scene", engine.buildScenes[0]},
         {"frameTimeMs", frameStats(ms)},
+        {"framePhasesMs", phaseStats(engine.profile)},
         {"time",
          {{"scaled", engine.time.time},
           {"unscaled", engine.time.unscaledTime},
