@@ -19,6 +19,7 @@ Color tint(const Color& a, const Color& b) {
 }  // namespace
 
 void ParticleBurst::onEnable() {
+  registerDrawable(this, true);
   if (playOnEnable) play();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Random.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace arc {
 
@@ -48,6 +49,7 @@ class ParticleBurst : public Component {
   static float fade(const Particle& p) { return clamp01(1 - p.age / p.life); }
 
   void onEnable() override;
+  void onDisable() override { registerDrawable(this, false); }
   void update() override;
 
  private:
