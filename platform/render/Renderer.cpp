@@ -10,6 +10,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OutlinePass.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shaders.h"
@@ -30,6 +31,7 @@ struct Renderer::Item {
 struct Renderer::Gl {
   GlProgram world, sky, flat;
   GpuCache cache;
+  OutlinePass outlines;
   GLuint emptyVao = 0, flatVao = 0, flatVbo = 0;
   size_t flatCapacity = 0;
   // Kept between frames so that drawing does not allocate once they have grown.
@@ -80,7 +82,8 @@ bool Renderer::init(std::string& error) {
   if (!gl_->world.build(shaders::kWorldVertex, shaders::kWorldGeometry, shaders::kWorldFragment,
                         error) ||
       !gl_->sky.build(shaders::kSkyVertex, shaders::kSkyFragment, error) ||
-      !gl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error)) {
+      !gl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error) ||
+      !gl_->outlines.init(error)) {
     gl_.reset();
     return false;
   }
@@ -111,13 +114,13 @@ void Renderer::render(Scene& scene, const Viewport& vp) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (size_t i = 0; i < cameras.size(); ++i)
-    drawCamera(registry, *cameras[i], i == 0);
+    drawCamera(scene, registry, *cameras[i], i == 0);
   drawOverlay(scene, vp);
   glDisable(GL_SCISSOR_TEST);
   gl_->cache.sweep();
 }
 
-void Renderer::drawCamera(RenderRegistry& registry, Camera& camera, bool first) {
+void Renderer::drawCamera(Scene& scene, RenderRegistry& registry, Camera& camera, bool first) {
   if (first) {
     const Color& bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
@@ -139,6 +142,7 @@ void Renderer::drawCamera(RenderRegistry& registry, Camera& camera, bool first) 
   for (const Item& item : gl_->opaque)
     drawItem(item);
   drawSkins(registry, camera, false);
+  stats_.meshes += gl_->outlines.draw(scene, camera, gl_->cache);
   // The sky fills only what the world left empty: shading it under the ground is wasted work.
   if (first && camera.clearWithSky) drawSky(camera);
 
@@ -323,13 +327,8 @@ void Renderer::drawEffects(RenderRegistry& registry, Camera& camera) {
         eye, v);
   }
   const Vec3 right = camera.node().right(), up = camera.node().up();
-  for (ParticleBurst* burst : registry.bursts()) {
-    for (const ParticleBurst::Particle& p : burst->particles()) {
-      Color c = p.color;
-      c.a *= ParticleBurst::fade(p);
-      appendBillboard(p.position, p.size, c, right, up, v);
-    }
-  }
+  for (ParticleBurst* burst : registry.bursts())
+    burst->appendVertices(right, up, eye, v);
   if (v.empty()) return;
   GlProgram& p = gl_->world;
   p.use();

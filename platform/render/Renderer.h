@@ -50,7 +50,7 @@ class Renderer {
  private:
   struct Gl;
   struct Item;
-  void drawCamera(RenderRegistry& registry, Camera& camera, bool first);
+  void drawCamera(Scene& scene, RenderRegistry& registry, Camera& camera, bool first);
   void collectMeshes(RenderRegistry& registry, Camera& camera);
   void drawItem(const Item& item);
   void drawSkins(RenderRegistry& registry, Camera& camera, bool blended);
