@@ -4,6 +4,8 @@
 // store and analytics lines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kData = ARC_TEST_DATA;
+
+// A folder of this test process's own: other checkouts may run the same tests at once.
+fs::path scratch(const std::string& name) {
+  return fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
 
 nlohmann::json readJson(const fs::path& p) {
   nlohmann::json j;
@@ -65,9 +72,9 @@ void expectSameRun(const fs::path& recording, const fs::path& save, const fs::pa
 }
 
 TEST(Replay, AHeadlessThrowRecordedAndReplayedGivesTheSameRun) {
-  const fs::path tmp = fs::temp_directory_path() / "arc-e2e-replay";
+  const fs::path tmp = scratch("arc-e2e-replay");
   const fs::path live = tmp / "live", again = tmp / "again";
-  wonLevelOne(tmp / "replay-base", {live, again});
+  wonLevelOne(tmp / ("replay-" + std::to_string(::getpid())), {live, again});
   const fs::path rec = tmp / "throw.rec.json";
   auto run = test::runArcblade("--headless --frames 560 --seed 3 --save-dir " + live.string() +
                                " --input " + kData + "/throw_level_two.json --record " +
@@ -96,9 +103,9 @@ long loudSamples(const fs::path& raw) {
 }
 
 TEST(Replay, AThrowInTheWindowIsHeardAndItsRecordingReplaysHeadless) {
-  const fs::path tmp = fs::temp_directory_path() / "arc-e2e-sound";
+  const fs::path tmp = scratch("arc-e2e-sound");
   const fs::path heard = tmp / "heard", quiet = tmp / "quiet", again = tmp / "again";
-  wonLevelOne(tmp / "sound-base", {heard, quiet, again});
+  wonLevelOne(tmp / ("sound-" + std::to_string(::getpid())), {heard, quiet, again});
   auto window = [&](const fs::path& save, const std::string& script, const std::string& extra) {
     const std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
                             (save / "out.raw").string();
@@ -125,7 +132,7 @@ TEST(Replay, AThrowInTheWindowIsHeardAndItsRecordingReplaysHeadless) {
 }
 
 TEST(Replay, TheChosenModeHoldsAcrossRelaunchesAndModeOverridesItForOneRun) {
-  const fs::path save = fs::temp_directory_path() / "arc-e2e-mode-choice";
+  const fs::path save = scratch("arc-e2e-mode-choice");
   fs::remove_all(save);
   auto mode = [&](const std::string& extra) {
     auto run = test::runArcblade("--headless --frames 200 --seed 3 --save-dir " + save.string() +
