@@ -90,6 +90,13 @@ TEST(InputScript, BadScriptsNameTheFieldAndLeaveNothingHalfLoaded) {
       {R"({"events": [{"frame": -1, "x": 1, "y": 1}]})", "/events/0/frame"},
       {R"({"events": [{"frame": 1, "fx": "a", "fy": 1}]})", "/events/0"},
       {R"({"events": [{"frame": 1}]})", "needs a position"},
+      {R"({"events": [{"frame": 1, "action": 3, "x": 1, "y": 1}]})", "/events/0/action"},
+      {R"({"events": [{"frame": 1, "action": ["tap"], "x": 1, "y": 1}]})", "/events/0/action"},
+      {R"({"events": [{"frame": 1, "action": {}, "x": 1, "y": 1}]})", "/events/0/action"},
+      {R"({"events": [{"frame": 4294967296, "x": 1, "y": 1}]})", "/events/0/frame"},
+      {R"({"events": [{"frame": 1, "x": 1e39, "y": 1}]})", "/events/0"},
+      {R"({"events": [{"time": 1e400, "x": 1, "y": 1}]})", "/events/0/time: number overflow"},
+      {R"({"events": [{"frame": 1, "x": 1, "y": 1, "pointer": 4294967296}]})", "/events/0/pointer"},
   };
   for (const Case& c : cases) {
     InputScript s;
