@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -84,8 +85,10 @@ void Engine::runPhysicsSteps() {
 
 void Engine::step(float realSeconds) {
   Time& t = time;
-  t.unscaledDeltaTime = std::min(std::max(realSeconds, 0.0f), t.maximumDeltaTime);
-  t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+  // Real-time clocks (level timer, ad pacing, refills) count every real second, even across a
+  // stall; only the gameplay step is capped, so physics never takes one huge leap.
+  t.unscaledDeltaTime = std::isfinite(realSeconds) ? std::max(realSeconds, 0.0f) : 0.0f;
+  t.deltaTime = std::min(t.unscaledDeltaTime, t.maximumDeltaTime) * t.timeScale;
   t.unscaledTime += t.unscaledDeltaTime;
   t.time += t.deltaTime;
   ++t.frameCount;
