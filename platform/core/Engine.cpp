@@ -51,6 +51,7 @@ std::string Engine::loadSceneNow(int buildIndex) {
   resetScene();
   scene_->buildIndex = buildIndex;
   std::string err = loadSceneFile(buildScenes[size_t(buildIndex)], *scene_);
+  if (err.empty()) err = scene_->dataError();
   ++loadsDone_;
   return err;
 }
