@@ -25,6 +25,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       ->check(CLI::Range(16, 8192));
   cli.add_option("--height", o.height, "Headless screen height in pixels")
       ->check(CLI::Range(16, 8192));
+  std::string mode;
+  auto* modeOption = cli.add_option("--mode", mode, "Control mode: trajectory, drawing or balloon");
+  cli.add_flag("--validate", o.validate, "Check every scene, level, insert and prefab and exit");
   auto* slice =
       cli.add_option("--slice", o.sliceMesh, "Cut an OBJ mesh and exit")->check(CLI::ExistingFile);
   cli.add_option("--plane", o.slicePlane, "Cutting plane: nx ny nz d")->expected(4)->needs(slice);
@@ -40,13 +43,21 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "arcblade: %s (see --help)\n", msg.c_str());
     return 2;
   }
+  if (modeOption->count() > 0) {
+    o.mode = parseControlMode(mode);
+    if (!o.mode) {
+      std::fprintf(stderr, "arcblade: --mode: '%s' is not trajectory, drawing or balloon\n",
+                   mode.c_str());
+      return 2;
+    }
+  }
   o.fixedDtGiven = fdt->count() > 0;
   o.seedGiven = seed->count() > 0;
   if (!o.sliceMesh.empty() && (o.slicePlane.size() != 4 || o.sliceOut.empty())) {
     std::fprintf(stderr, "arcblade: --slice needs --plane nx ny nz d and --out DIR\n");
     return 2;
   }
-  if (o.headless && o.sliceMesh.empty() && o.frames <= 0) {
+  if (o.headless && o.sliceMesh.empty() && !o.validate && o.frames <= 0) {
     std::fprintf(stderr, "arcblade: --headless needs --frames N\n");
     return 2;
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player/ControlMode.h"
 #include "platform/math/Math.h"
 
 namespace arc::app {
@@ -22,6 +23,8 @@ struct Options {
   std::string screenshot;
   std::string assets;
   int width = 1080, height = 1920;  // headless screen size
+  std::optional<ControlMode> mode;  // --mode: overrides the scene's control mode
+  bool validate = false;            // --validate [--assets DIR]
   // --slice MESH.obj --plane nx ny nz d --out DIR
   std::string sliceMesh;
   std::vector<float> slicePlane;

@@ -7,11 +7,13 @@
 #include <numeric>
 
 #include "game/GameModule.h"
+#include "game/player/PlayerController.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Report.h"
 #include "platform/input/InputScript.h"
 #include "platform/math/Random.h"
+#include "platform/physics/LayerMatrix.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 
@@ -29,6 +31,8 @@ std::string setUpEngine(Engine& engine, const Options& o, std::unique_ptr<LocalS
   random().seed(
       o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   registerAllComponents();
+  if (std::string physicsError; !loadPhysicsSettings(kPhysicsSettingsPath, physicsError))
+    return physicsError;
   std::string sdkError;
   sdk = LocalSdk::create(kSdkSettingsPath, sdkError);
   if (!sdk) return sdkError;
@@ -58,6 +62,13 @@ nlohmann::json frameStats(std::vector<double>& ms) {
           {"max", sorted.back()}};
 }
 
+// The mode the scene's player plays, or null without a player.
+nlohmann::json sceneControlMode(Scene& scene) {
+  if (PlayerController* player = scene.findFirst<PlayerController>(true))
+    return controlModeName(controlModeOf(*player));
+  return nullptr;
+}
+
 }  // namespace
 
 namespace {
@@ -76,8 +87,21 @@ bool attachInputScript(Engine& engine, const Options& o, InputScript& script) {
 
 }  // namespace
 
+std::string loadGameScene(Engine& engine, const Options& o) {
+  if (std::string err = engine.loadSceneNow(0); !err.empty()) return err;
+  if (!o.mode) return "";
+  const ControlMode mode = *o.mode;
+  if (std::string err = applyControlMode(engine.scene(), mode); !err.empty())
+    return std::string("--mode ") + controlModeName(mode) + ": " + err;
+  // Every reload (next level, retry) plays the same mode.
+  engine.sceneLoadedListeners.push_back([mode](Scene& scene) {
+    if (std::string err = applyControlMode(scene, mode); !err.empty()) log::error(err);
+  });
+  return "";
+}
+
 int runWindowed(Engine& engine, const Options& o) {
-  if (std::string err = engine.loadSceneNow(0); !err.empty()) {
+  if (std::string err = loadGameScene(engine, o); !err.empty()) {
     std::fprintf(stderr, "arcblade: %s\n", err.c_str());
     return 2;
   }
@@ -95,7 +119,7 @@ int runHeadless(Engine& engine, const Options& o) {
   engine.screenHeight = o.height;
   InputScript script;
   if (!attachInputScript(engine, o, script)) return 2;
-  if (std::string err = engine.loadSceneNow(0); !err.empty()) {
+  if (std::string err = loadGameScene(engine, o); !err.empty()) {
     std::fprintf(stderr, "arcblade: %s\n", err.c_str());
     return 2;
   }
@@ -123,6 +147,7 @@ int runHeadless(Engine& engine, const Options& o) {
           {"unscaled", engine.time.unscaledTime},
           {"timeScale", engine.time.timeScale}}},
         {"sceneLoads", engine.loadsDone()},
+        {"controlMode", sceneControlMode(engine.scene())},
         {"saveFolder", engine.store.folder()},
         {"files",
          {{"store", engine.store.filePath()}, {"log", engine.store.folder() + "/arcblade.log"}}},

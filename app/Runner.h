@@ -10,6 +10,10 @@ namespace arc::app {
 // the local SDK stand-ins (kept in `sdk`, which must outlive the run). Returns "" or an error.
 std::string setUpEngine(Engine& engine, const Options& options, std::unique_ptr<LocalSdk>& sdk);
 
+// Loads the game scene (build index 0) and, with --mode, sets its control mode now and at every
+// later reload. Returns "" or an error.
+std::string loadGameScene(Engine& engine, const Options& options);
+
 // Opens the window and plays until it closes (or options.frames frames ran). Exit code.
 int runWindowed(Engine& engine, const Options& options);
 

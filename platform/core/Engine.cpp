@@ -53,7 +53,10 @@ std::string Engine::loadSceneNow(int buildIndex) {
   std::string err = loadSceneFile(buildScenes[size_t(buildIndex)], *scene_);
   if (err.empty()) err = scene_->dataError();
   ++loadsDone_;
-  return err;
+  if (!err.empty()) return err;
+  for (size_t i = 0; i < sceneLoadedListeners.size(); ++i)
+    sceneLoadedListeners[i](*scene_);
+  return "";
 }
 
 void Engine::setFocus(bool focused) {

@@ -49,6 +49,9 @@ class Engine {
   std::function<void(Scene&)> onRender;
   // Called at the input phase before queued events apply (input scripts, the window).
   std::function<void(Engine&)> onInput;
+  // Called after every scene load (the first and each reload), once the scene is built and
+  // awake and before its first frame: game set-up chosen outside the scene file goes here.
+  std::vector<std::function<void(Scene&)>> sceneLoadedListeners;
 
   // Process-wide services (ad network, analytics) ticked at the start of each frame, after the
   // time update; SDK callbacks are delivered from here, on the main thread.

@@ -32,6 +32,7 @@ TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
       "--frobnicate",                                            // unknown option
       "--headless --frames 3 --fixed-dt -1",                     // bad frame time
       "--headless --frames 3 --input /nonexistent/script.json",  // missing file
+      "--headless --frames 3 --mode balloons",                   // no such control mode
   };
   for (const char* args : cases) {
     auto r = test::runArcblade(std::string(args) + " " + save);
@@ -44,6 +45,25 @@ TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
   EXPECT_NE(broken.output.find("broken_scene.json: at /nodes/0/components/0/mesh"),
             std::string::npos)
       << broken.output;
+}
+
+// The mode is set on the player of every scene load: level 1 is won and the next level's
+// scene, loaded by the victory screen's control, plays the same mode.
+TEST(Cli, ModeHoldsAcrossTheNextLevelsReload) {
+  for (const char* mode : {"drawing", "balloon"}) {
+    fs::path dir = fs::temp_directory_path() / (std::string("arc-cli-mode-") + mode);
+    fs::remove_all(dir);
+    std::string report = (dir / "report.json").string();
+    auto r = test::runArcblade("--headless --frames 1300 --seed 3 --assets " +
+                               test::walkingAssets(std::string("cli-mode-") + mode) + " --mode " +
+                               std::string(mode) + " --input " + data("flow_start_win_next.json") +
+                               " --save-dir " + dir.string() + " --report " + report);
+    ASSERT_EQ(r.code, 0) << r.output;
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
+    EXPECT_EQ(j["sceneLoads"], 2) << mode;
+    EXPECT_EQ(j["levelResults"][0]["result"], "win") << mode;
+    EXPECT_EQ(j["controlMode"], mode);
+  }
 }
 
 TEST(Cli, HeadlessRunWritesAReport) {
