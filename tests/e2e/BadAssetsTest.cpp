@@ -1,5 +1,6 @@
 // The shipped game started on a copy of its assets with one file damaged: it exits with 2 and
-// one error line that names the damaged file and the place in it, and the saved progress stays.
+// one error line that names the damaged file and the place in it, and the saved progress
+// (level 5, so level slot 4 is the one in play) stays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,8 +43,8 @@ struct Damage {
 const Damage kDamages[] = {
     {"overflow in the game scene", "scenes/game.json", "\"position\": [", "\"position\": [1e400, ",
      "scenes/game.json: at /nodes/", "number overflow"},
-    {"overflow in a level template", "levels/level01.json", "\"position\": [",
-     "\"position\": [1e400, ", "levels/level01.json: at /node/", "(used by scenes/game.json at"},
+    {"overflow in the level template in play", "levels/level05.json", "\"position\": [",
+     "\"position\": [1e400, ", "levels/level05.json: at /node/", "(level slot 4)"},
     {"layer of 2^32 in a prefab", "prefabs/barrel.json", "\"layer\": 14", "\"layer\": 4294967296",
      "prefabs/barrel.json: at /node/layer: expected a layer number", ""},
     {"overflow in the settings", "settings/sdk.json", "\"fillRate\": 0.9", "\"fillRate\": 1e400",
