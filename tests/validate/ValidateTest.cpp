@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/RunProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -20,13 +21,10 @@ namespace {
 class ValidateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    folder = fs::temp_directory_path() / ("arcblade-validate-" + name);
-    fs::remove_all(folder);
+    // A folder of its own: other runs of these tests (other build trees) go on at the same time.
+    folder = fs::path(scratch.path()) / "assets";
     fs::copy(ARC_ASSET_DIR, folder, fs::copy_options::recursive);
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   json read(const std::string& file) { return json::parse(std::ifstream(folder / file)); }
   void write(const std::string& file, const json& doc) { std::ofstream(folder / file) << doc; }
@@ -37,6 +35,7 @@ class ValidateTest : public ::testing::Test {
   }
   ProcessResult validate() { return runArcblade("--validate --assets " + folder.string()); }
 
+  test::TempFolder scratch;
   fs::path folder;
 };
 
