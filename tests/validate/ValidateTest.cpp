@@ -2,6 +2,8 @@
 // break is reported as one line naming the file, the JSON path and the rule.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/RunProcess.h"
-#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -21,10 +22,15 @@ namespace {
 class ValidateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A folder of its own: other runs of these tests (other build trees) go on at the same time.
-    folder = fs::path(scratch.path()) / "assets";
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    // The process id keeps runs of the suite from other checkouts of the machine apart.
+    folder = fs::temp_directory_path() /
+             ("arcblade-validate-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(folder);
     fs::copy(ARC_ASSET_DIR, folder, fs::copy_options::recursive);
   }
+  void TearDown() override { fs::remove_all(folder); }
 
   json read(const std::string& file) { return json::parse(std::ifstream(folder / file)); }
   void write(const std::string& file, const json& doc) { std::ofstream(folder / file) << doc; }
@@ -35,7 +41,6 @@ class ValidateTest : public ::testing::Test {
   }
   ProcessResult validate() { return runArcblade("--validate --assets " + folder.string()); }
 
-  test::TempFolder scratch;
   fs::path folder;
 };
 
