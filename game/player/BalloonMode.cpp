@@ -3,6 +3,7 @@
 // slow motion never slows it, and every change is shown on the HUD's balloon gauge.
 #include <algorithm>
 
+#include "game/audio/Sfx.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SplineFollow.h"
@@ -63,6 +64,7 @@ void PlayerController::BalloonInput() {
   Node* projectile = scene()->instantiate(*balloon, at, kIdentity);
   if (p != at) projectile->lookAt(p);
   handOverLauncherVelocity(*projectile, followerRunning() ? follower->GetVel() : Vec3(0));
+  sfx::play(Sfx::Whoosh);
 
   shotTime = shotDelay;
   --balloonsLeft;

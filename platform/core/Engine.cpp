@@ -97,7 +97,8 @@ void Engine::step(float realSeconds) {
   Time& t = time;
   // Real-time clocks (level timer, ad pacing, refills) count every real second, even across a
   // stall; only the gameplay step is capped, so physics never takes one huge leap.
-  t.unscaledDeltaTime = std::isfinite(realSeconds) ? std::max(realSeconds, 0.0f) : 0.0f;
+  const float real = std::isfinite(realSeconds) ? std::max(realSeconds, 0.0f) : 0.0f;
+  t.unscaledDeltaTime = paused ? 0 : real;
   t.deltaTime = std::min(t.unscaledDeltaTime, t.maximumDeltaTime) * t.timeScale;
   t.unscaledTime += t.unscaledDeltaTime;
   t.time += t.deltaTime;
@@ -113,6 +114,12 @@ void Engine::step(float realSeconds) {
   {
     ProfileScope phase(FramePhase::Input, profile);
     if (onInput) onInput(*this);
+    if (onInputQueued) onInputQueued(*this);
+    if (pendingFocus_ >= 0) {
+      const bool focusedNow = pendingFocus_ == 1;
+      pendingFocus_ = -1;
+      setFocus(focusedNow);
+    }
     input.beginFrame();
     scene_->runSystemsAfterInput();
   }

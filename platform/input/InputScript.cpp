@@ -37,6 +37,28 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
   };
   if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
     return fail("/events", "expected an array of events");
+  std::optional<uint64_t> runSeed;
+  std::optional<float> runDt;
+  std::optional<std::pair<int, int>> runScreen;
+  if (doc.contains("seed")) {
+    if (!doc["seed"].is_number_unsigned()) return fail("/seed", "expected a seed >= 0");
+    runSeed = doc["seed"].get<uint64_t>();
+  }
+  if (doc.contains("fixedDt")) {
+    float dt = 0;
+    if (!jsonFloat(doc["fixedDt"], dt) || dt <= 0)
+      return fail("/fixedDt", "expected a frame time > 0");
+    runDt = dt;
+  }
+  if (doc.contains("screen")) {
+    const json& sc = doc["screen"];
+    int64_t w = 0, h = 0;
+    if (!sc.is_array() || sc.size() != 2 || !jsonInt(sc[0], 1, kMaxScreenSide, w) ||
+        !jsonInt(sc[1], 1, kMaxScreenSide, h))
+      return fail("/screen", "expected [width, height] in pixels, 1 to " +
+                                 std::to_string(kMaxScreenSide) + " each");
+    runScreen = std::pair{int(w), int(h)};
+  }
   std::vector<ScriptedEvent> parsed;
   const json& list = doc["events"];
   for (size_t i = 0; i < list.size(); ++i) {
@@ -60,7 +82,9 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
     std::string action = "tap";
     if (auto a = e.find("action"); a != e.end()) {
       if (!a->is_string())
-        return fail(at + "/action", "expected press, move, release or tap, got " + jsonKind(*a));
+        return fail(
+            at + "/action",
+            "expected press, move, release, tap, keydown, keyup or focus, got " + jsonKind(*a));
       action = a->get<std::string>();
     }
     if (action == "press")
@@ -71,9 +95,22 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
       ev.action = ScriptedEvent::Action::Release;
     else if (action == "tap")
       ev.action = ScriptedEvent::Action::Tap;
+    else if (action == "keydown" || action == "keyup")
+      ev.action =
+          action == "keydown" ? ScriptedEvent::Action::KeyDown : ScriptedEvent::Action::KeyUp;
+    else if (action == "focus")
+      ev.action = ScriptedEvent::Action::Focus;
     else
-      return fail(at + "/action", "expected press, move, release or tap");
-    if (e.contains("control")) {
+      return fail(at + "/action", "expected press, move, release, tap, keydown, keyup or focus");
+    if (ev.action == ScriptedEvent::Action::KeyDown || ev.action == ScriptedEvent::Action::KeyUp) {
+      ev.key = e.contains("key") && e["key"].is_string() ? keyFromName(e["key"].get<std::string>())
+                                                         : Key::Count;
+      if (ev.key == Key::Count) return fail(at + "/key", "expected space, escape or f3");
+    } else if (ev.action == ScriptedEvent::Action::Focus) {
+      if (!e.contains("focused") || !e["focused"].is_boolean())
+        return fail(at + "/focused", "expected true or false");
+      ev.focused = e["focused"].get<bool>();
+    } else if (e.contains("control")) {
       if (!e["control"].is_string()) return fail(at + "/control", "expected a node name");
       ev.control = e["control"].get<std::string>();
     } else if (e.contains("fx") || e.contains("fy")) {
@@ -97,6 +134,9 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
   }
   events_ = std::move(parsed);
   next_ = 0;
+  seed = runSeed;
+  fixedDt = runDt;
+  screen = runScreen;
   return true;
 }
 
@@ -110,6 +150,14 @@ void InputScript::feed(Engine& engine) {
         e.frame >= 0 ? engine.time.frameCount >= e.frame : engine.time.unscaledTime >= e.time;
     if (!due) break;
     ++next_;
+    if (e.action == ScriptedEvent::Action::KeyDown || e.action == ScriptedEvent::Action::KeyUp) {
+      engine.input.queue(KeyEvent{e.key, e.action == ScriptedEvent::Action::KeyDown});
+      continue;
+    }
+    if (e.action == ScriptedEvent::Action::Focus) {
+      engine.queueFocus(e.focused);
+      continue;
+    }
     Vec2 p = e.position;
     if (!e.control.empty()) {
       auto& locate = controlLocator();
@@ -135,6 +183,10 @@ void InputScript::feed(Engine& engine) {
         engine.input.queue({T::Press, e.pointer, p});
         pendingReleases_.push_back({T::Release, e.pointer, p});
         break;
+      case ScriptedEvent::Action::KeyDown:
+      case ScriptedEvent::Action::KeyUp:
+      case ScriptedEvent::Action::Focus:
+        break;  // handled above
     }
   }
 }
