@@ -143,8 +143,10 @@ TEST(Replay, TheChosenModeHoldsAcrossRelaunchesAndModeOverridesItForOneRun) {
   EXPECT_EQ(mode(""), "trajectory");
   EXPECT_EQ(mode(" --input " + kData + "/choose_drawing.json"), "drawing");
   EXPECT_EQ(mode(""), "drawing");
-  EXPECT_EQ(mode(" --mode balloon"), "balloon");
+  const fs::path rec = save / "balloon.rec.json";
+  EXPECT_EQ(mode(" --mode balloon --record " + rec.string()), "balloon");
   EXPECT_EQ(mode(""), "drawing");
+  EXPECT_EQ(mode(" --input " + rec.string()), "balloon");  // the recording names its mode
 }
 
 }  // namespace
