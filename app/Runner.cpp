@@ -24,6 +24,20 @@
 namespace arc::app {
 namespace fs = std::filesystem;
 
+namespace {
+// A recording made under --mode names the mode; its replay plays it unless told otherwise.
+std::string recordedMode(Options& o) {
+  if (o.mode) return "";
+  std::ifstream in(o.inputScript);
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object() || !doc.contains("mode")) return "";
+  const nlohmann::json& name = doc["mode"];
+  o.mode = name.is_string() ? parseControlMode(name.get<std::string>()) : std::nullopt;
+  if (!o.mode) return o.inputScript + ": at /mode: expected trajectory, drawing or balloon";
+  return "";
+}
+}  // namespace
+
 std::string settleRunOptions(Options& o) {
   if (!o.inputScript.empty()) {
     InputScript script;
@@ -35,8 +49,12 @@ std::string settleRunOptions(Options& o) {
       o.width = script.screen->first;
       o.height = script.screen->second;
     }
+    if (std::string e = recordedMode(o); !e.empty()) return e;
   }
   if (!o.seedGiven) o.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  // A recording that cannot be written is known before the session, not after it.
+  if (!o.recordFile.empty() && !std::ofstream(o.recordFile, std::ios::app))
+    return o.recordFile + ": cannot be written (--record)";
   return "";
 }
 
@@ -121,7 +139,10 @@ void attachRecorder(Engine& engine, std::optional<InputRecorder>& recorder, cons
                     float frameTime) {
   if (o.recordFile.empty()) return;
   engine.onInputQueued = [&recorder, &o, frameTime](const Engine& e) {
-    if (!recorder) recorder.emplace(o.seed, frameTime, e.screenWidth, e.screenHeight);
+    if (!recorder) {
+      recorder.emplace(o.seed, frameTime, e.screenWidth, e.screenHeight);
+      if (o.mode) recorder->note("mode", controlModeName(*o.mode));
+    }
     recorder->capture(e);
   };
 }

@@ -18,6 +18,8 @@ class InputRecorder {
   InputRecorder(uint64_t seed, float fixedDt, int screenWidth, int screenHeight);
 
   void capture(const Engine& engine);
+  // Adds a fact about the run to the script's header (say, the game's control mode).
+  void note(const std::string& key, nlohmann::json value) { script_[key] = std::move(value); }
   const nlohmann::json& script() const { return script_; }
   size_t eventCount() const { return script_["events"].size(); }
   // False with `error` naming the file when it cannot be written.

@@ -131,6 +131,13 @@ TEST(Replay, AThrowInTheWindowIsHeardAndItsRecordingReplaysHeadless) {
   expectSameRun(rec, again, heard, 1);
 }
 
+TEST(Replay, ARecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+  auto run = test::runArcblade("--headless --frames 5 --record /nonexistent-folder/r.json");
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.output.find("/nonexistent-folder/r.json: cannot be written"), std::string::npos)
+      << run.output;
+}
+
 TEST(Replay, TheChosenModeHoldsAcrossRelaunchesAndModeOverridesItForOneRun) {
   const fs::path save = scratch("arc-e2e-mode-choice");
   fs::remove_all(save);
@@ -143,8 +150,10 @@ TEST(Replay, TheChosenModeHoldsAcrossRelaunchesAndModeOverridesItForOneRun) {
   EXPECT_EQ(mode(""), "trajectory");
   EXPECT_EQ(mode(" --input " + kData + "/choose_drawing.json"), "drawing");
   EXPECT_EQ(mode(""), "drawing");
-  EXPECT_EQ(mode(" --mode balloon"), "balloon");
+  const fs::path rec = save / "balloon.rec.json";
+  EXPECT_EQ(mode(" --mode balloon --record " + rec.string()), "balloon");
   EXPECT_EQ(mode(""), "drawing");
+  EXPECT_EQ(mode(" --input " + rec.string()), "balloon");  // the recording names its mode
 }
 
 }  // namespace
