@@ -2,6 +2,7 @@
 // props are wired for cutting as the game ships them.
 #include "HitFixture.h"
 #include "platform/core/Assets.h"
+#include "tests/support/GameTest.h"
 
 namespace arc::test {
 namespace {
@@ -43,6 +44,7 @@ class ShippedEnemyCut : public ShippedCut {
   void SetUp() override {
     ShippedCut::SetUp();
     SceneController::kills = 0;
+    addFloor(*scene);
     enemy = instantiate("prefabs/enemy.json");
     ASSERT_NE(enemy, nullptr);
     enemy->setPosition(Vec3(0));
