@@ -143,3 +143,23 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPropCut,
 
 }  // namespace
 }  // namespace arc::test
+
+namespace arc::test {
+namespace {
+
+// A straight throw at any height of the trunk, from the hips to the shoulders, splits it: the
+// colliders that record a pass match the meshes that the pass then cuts.
+class ShippedTrunkHeights : public ShippedEnemyCut, public ::testing::WithParamInterface<float> {};
+
+TEST_P(ShippedTrunkHeights, ASplitTrunkKills) {
+  throwAlongZThrough(Vec3(0, GetParam(), 0), 60);
+  EXPECT_TRUE(isDead(ec)) << "a pass at " << GetParam() << " m left the enemy standing";
+  EXPECT_EQ(holders("cutOff1").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedTrunkHeights,
+                         ::testing::Values(0.96f, 1.03f, 1.1f, 1.16f, 1.25f, 1.4f, 1.47f),
+                         [](const auto& info) { return std::to_string(int(info.param * 100)); });
+
+}  // namespace
+}  // namespace arc::test
