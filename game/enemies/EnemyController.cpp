@@ -94,9 +94,9 @@ void EnemyController::start() {
   if (!(PC && PC->balloonControls)) SetArmor();
 }
 
-// A platform enemy stands on a platform that stays with what is under it (level geometry, or a
-// building piece that may fall away), so moving the enemy off it, or it from under the enemy,
-// changes the enemy's height.
+// A platform enemy stands on a platform (its own kinematic body, which only enemies' whole
+// bodies meet) that stays with what is under it: level geometry, or a building piece that may
+// fall away. Moving the enemy off it, or it from under the enemy, changes the enemy's height.
 void EnemyController::standOnPlatform() {
   Node& p = *platform;
   // The platform's node is its foot: it rests where the enemy was placed, the enemy on top.

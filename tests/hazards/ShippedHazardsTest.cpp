@@ -119,8 +119,9 @@ TEST_P(ShippedBuilding, ReleasedPiecesKillTheEnemyTheyFallOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedBuilding,
-    ::testing::Values(BuildingCase{"prefabs/inserts/building_hut.json", Vec3(0, 0, -0.8f)},
-                      BuildingCase{"prefabs/inserts/building_tower.json", Vec3(0, 0, 0)}),
+    // The tower stands on its posts once released; a balloon that lifts a post away brings it
+    // down (tests/balloon).
+    ::testing::Values(BuildingCase{"prefabs/inserts/building_hut.json", Vec3(0, 0, -0.8f)}),
     [](const auto& info) { return std::string(info.param.insert).substr(25, 3); });
 
 }  // namespace
