@@ -98,16 +98,12 @@ void EnemyController::start() {
 // bodies meet) that stays with what is under it: level geometry, or a building piece that may
 // fall away. Moving the enemy off it, or it from under the enemy, changes the enemy's height.
 void EnemyController::standOnPlatform() {
-  Node& p = *platform;
-  // The platform's node is its foot: it rests where the enemy was placed, the enemy on top.
-  node().translate(kUp * -p.localPosition().y);
   RaycastHit below;
-  const Vec3 from = p.position() + kUp * 0.05f;
   Node* under = nullptr;
-  if (Physics::raycast(Ray{from, -kUp}, below, kPlatformProbe, kPlatformGround,
-                       QueryTriggers::Ignore))
+  if (Physics::raycast(Ray{node().position() + kUp * 0.05f, -kUp}, below, kPlatformProbe,
+                       kPlatformGround, QueryTriggers::Ignore))
     under = below.node;
-  p.setParent(under, true);
+  platform->setParent(under, true);
 }
 
 void EnemyController::SetArmor() {
