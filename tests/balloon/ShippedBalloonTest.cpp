@@ -1,5 +1,5 @@
-// Balloons tied by shipped projectiles to shipped loads: a guard counted and lifted away, a
-// walking enemy made to hop, a drone killed, a building released.
+// Balloons tied by shipped projectiles to shipped loads: a guard and an animal counted and lifted
+// away, a walking enemy made to hop, a drone killed, a building released.
 #include "game/enemies/EnemyController.h"
 #include "game/ropes/LimbLerpFollow.h"
 #include "platform/physics/RigidBody.h"
@@ -45,7 +45,8 @@ TEST_P(BalloonsOnAnEnemy, CountsEachBalloonKillsAtItsNumberAndLiftsTheBodyAway) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BalloonsOnAnEnemy,
-                         ::testing::Values(LoadCase{"prefabs/enemy.json", 3}),
+                         ::testing::Values(LoadCase{"prefabs/enemy.json", 3},
+                                           LoadCase{"prefabs/animal.json", 5}),
                          [](const auto& info) {
                            return info.param.balloonsToKill == 3 ? "guard" : "animal";
                          });
@@ -89,6 +90,37 @@ TEST_F(ShippedBalloons, ABalloonOnABuildingPieceReleasesTheBuilding) {
   for (RigidBody* b : pieces)
     EXPECT_FALSE(b->isKinematic()) << b->node().name;
 }
+
+// Balloons on a support of a building release it and carry the support off; what it held comes
+// down on the enemy standing under it.
+struct SupportCase {
+  const char* insert;
+  const char* support;
+};
+
+class BalloonsOnASupport : public ShippedBalloons,
+                           public ::testing::WithParamInterface<SupportCase> {};
+
+TEST_P(BalloonsOnASupport, BringTheBuildingDownOnTheEnemyUnderIt) {
+  scene->createNode("MaterialHolder")->addComponent<BoxCollider>()->setEnabled(false);
+  Node* building = place(GetParam().insert, Vec3(0, 0, 4));
+  ASSERT_NE(building, nullptr);
+  Node* under = place("prefabs/enemy.json", Vec3(0, 0, 4));
+  under->getComponent<EnemyController>()->tut = true;
+  Ref<EnemyController> victim(under->getComponent<EnemyController>());
+  frames(60);
+  ASSERT_TRUE(victim && !victim->dead) << "a standing building kills nobody";
+  Node* support = building->findDeep(GetParam().support);
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(tieOneMore(support->position() + kUp * 0.6f)) << "balloon " << i + 1;
+  EXPECT_TRUE(runUntil([&] { return !victim || victim->dead; }, 300));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, BalloonsOnASupport,
+    ::testing::Values(SupportCase{"prefabs/inserts/building_tower.json", "Post"},
+                      SupportCase{"prefabs/inserts/building_gate.json", "Pillar"}),
+    [](const auto& info) { return std::string(info.param.support); });
 
 }  // namespace
 }  // namespace arc::test
