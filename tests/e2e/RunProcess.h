@@ -17,8 +17,9 @@ struct ProcessResult {
   std::string output;  // stdout and stderr together
 };
 
-inline ProcessResult runArcblade(const std::string& args) {
-  std::string cmd = std::string(ARC_BINARY) + " " + args + " 2>&1";
+// `env` is put before the command ("SDL_AUDIODRIVER=disk ..."), for that run only.
+inline ProcessResult runArcblade(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + " " + std::string(ARC_BINARY) + " " + args + " 2>&1";
   ProcessResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
