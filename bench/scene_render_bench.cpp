@@ -19,6 +19,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/math/Random.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/Light.h"
 #include "platform/render/Outline.h"
 #include "platform/sdk/LocalSdk.h"
 #include "platform/sdk/SdkSettings.h"
@@ -143,6 +144,15 @@ void BM_GameSceneNoOutlines(benchmark::State& state) {
   drawFrames(state, level, false);
 }
 BENCHMARK(BM_GameSceneNoOutlines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// The same view without shadows, to see what the shadow map costs.
+void BM_GameSceneNoShadows(benchmark::State& state) {
+  StandingAtGuards level;
+  for (Light* light : level.engine->scene().findAll<Light>())
+    light->shadows = false;
+  drawFrames(state, level, false);
+}
+BENCHMARK(BM_GameSceneNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_GameSceneWithImpacts(benchmark::State& state) {
   StandingAtGuards level;

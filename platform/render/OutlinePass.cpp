@@ -65,9 +65,10 @@ void OutlinePass::collect(Scene& scene) {
       if (!r->enabled() || r->transparent()) continue;
       auto* filter = r->getComponent<MeshFilter>();
       if (!filter || !filter->mesh || filter->mesh->indices.empty()) continue;
-      items_.push_back({filter->mesh.get(), &filter->mesh,
-                        {r->node().localToWorld(), outline->currentColor(),
-                         outline->currentWidth()}});
+      items_.push_back(
+          {filter->mesh.get(),
+           &filter->mesh,
+           {r->node().localToWorld(), outline->currentColor(), outline->currentWidth()}});
     }
   }
   // Meshes shared by many renderers (the primitives) become one instanced draw each.
@@ -96,9 +97,9 @@ void OutlinePass::bindInstances(size_t first) {
   for (GLuint c = 0; c < 4; ++c) {
     GLuint at = kFirstInstanceAttribute + c;
     glEnableVertexAttribArray(at);
-    glVertexAttribPointer(at, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(base + offsetof(Instance, model) +
-                                                  c * sizeof(Vec4)));
+    glVertexAttribPointer(
+        at, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(Vec4)));
     glVertexAttribDivisor(at, 1);
   }
   GLuint colour = kFirstInstanceAttribute + 4, width = kFirstInstanceAttribute + 5;

@@ -13,6 +13,7 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/ShadowMap.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
 
@@ -22,6 +23,7 @@ struct Renderer::Gl {
   GlProgram world, sky, flat;
   GpuCache cache;
   OutlinePass outlines;
+  ShadowMap shadows;
   GLuint emptyVao = 0, flatVao = 0, flatVbo = 0;
   size_t flatCapacity = 0;
   std::vector<WorldVertex> scratch;
@@ -66,7 +68,7 @@ bool Renderer::init(std::string& error) {
   if (!gl_->world.build(shaders::kWorldVertex, shaders::kWorldFragment, error) ||
       !gl_->sky.build(shaders::kSkyVertex, shaders::kSkyFragment, error) ||
       !gl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error) ||
-      !gl_->outlines.init(error)) {
+      !gl_->outlines.init(error) || !gl_->shadows.init(error)) {
     gl_.reset();
     return false;
   }
@@ -111,6 +113,8 @@ void Renderer::drawCamera(Scene& scene, Camera& camera, bool first) {
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+  Light* light = scene.findFirst<Light>();
+  stats_.meshes += gl_->shadows.render(scene, light, camera, gl_->cache);
   drawMeshes(scene, camera);
   drawEffects(scene, camera);
 }
@@ -140,6 +144,7 @@ void Renderer::drawMeshes(Scene& scene, Camera& camera) {
   p.use();
   p.set("uViewProjection", camera.viewProjection());
   setLighting(p, scene, camera);
+  gl_->shadows.bind(p);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);  // cut pieces and quads are seen from both sides

@@ -30,7 +30,23 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
 out vec4 fragColor;
+// 1 in the light, down to 1 - uShadowStrength behind a caster of the shadow map.
+float sunlight() {
+  if (uShadowStrength <= 0.0) return 1.0;
+  vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
+  vec3 c = s.xyz / s.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  // Four filtered taps a texel apart soften the map's stair steps.
+  float t = uShadowTexel;
+  float lit = texture(uShadowMap, c + vec3(-t, -t, 0.0)) + texture(uShadowMap, c + vec3(t, -t, 0.0)) +
+              texture(uShadowMap, c + vec3(-t, t, 0.0)) + texture(uShadowMap, c + vec3(t, t, 0.0));
+  return 1.0 - uShadowStrength * (1.0 - lit * 0.25);
+}
 void main() {
   vec4 base = uColor;
   if (uVertexColors == 1) base *= vColor;
@@ -38,6 +54,7 @@ void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
     float diffuse = max(dot(n, -uLightDirection), 0.0);
+    if (diffuse > 0.0) diffuse *= sunlight();
     base.rgb *= uAmbient + uLightColor * diffuse;
   }
   fragColor = base;
