@@ -27,6 +27,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       ->check(CLI::Range(16, 8192));
   std::string mode;
   auto* modeOption = cli.add_option("--mode", mode, "Control mode: trajectory, drawing or balloon");
+  cli.add_flag("--validate", o.validate, "Check every scene, level, insert and prefab and exit");
   auto* slice =
       cli.add_option("--slice", o.sliceMesh, "Cut an OBJ mesh and exit")->check(CLI::ExistingFile);
   cli.add_option("--plane", o.slicePlane, "Cutting plane: nx ny nz d")->expected(4)->needs(slice);
@@ -56,7 +57,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "arcblade: --slice needs --plane nx ny nz d and --out DIR\n");
     return 2;
   }
-  if (o.headless && o.sliceMesh.empty() && o.frames <= 0) {
+  if (o.headless && o.sliceMesh.empty() && !o.validate && o.frames <= 0) {
     std::fprintf(stderr, "arcblade: --headless needs --frames N\n");
     return 2;
   }

@@ -24,6 +24,7 @@ struct Options {
   std::string assets;
   int width = 1080, height = 1920;  // headless screen size
   std::optional<ControlMode> mode;  // --mode: overrides the scene's control mode
+  bool validate = false;            // --validate [--assets DIR]
   // --slice MESH.obj --plane nx ny nz d --out DIR
   std::string sliceMesh;
   std::vector<float> slicePlane;

@@ -78,9 +78,9 @@ TEST_F(ShippedBarrel, AThrowAtEachBarrelOfLevelsFiveToEightSetsItOffAndKillsItsG
 }
 
 TEST_F(ShippedBarrel, StandingOnARaisedLedgeItKeepsItsOwnMass) {
-  Node* level = loadLevel(5, 1);
+  Node* level = loadLevel(7, 1);
   ASSERT_NE(level, nullptr);
-  Node* ledge = level->findDeep("Ledge1");
+  Node* ledge = level->findDeep("Ledge1");  // the raised ledge under level 7's first slot
   ASSERT_NE(ledge, nullptr);
   std::string error;
   Node* tpl = Assets::instance().loadTemplate("prefabs/barrel.json", error);

@@ -54,9 +54,10 @@ TEST(Cli, ModeHoldsAcrossTheNextLevelsReload) {
     fs::path dir = fs::temp_directory_path() / (std::string("arc-cli-mode-") + mode);
     fs::remove_all(dir);
     std::string report = (dir / "report.json").string();
-    auto r = test::runArcblade("--headless --frames 1300 --seed 3 --mode " + std::string(mode) +
-                               " --input " + data("flow_start_win_next.json") + " --save-dir " +
-                               dir.string() + " --report " + report);
+    auto r = test::runArcblade("--headless --frames 1300 --seed 3 --assets " +
+                               test::walkingAssets(std::string("cli-mode-") + mode) + " --mode " +
+                               std::string(mode) + " --input " + data("flow_start_win_next.json") +
+                               " --save-dir " + dir.string() + " --report " + report);
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
     EXPECT_EQ(j["sceneLoads"], 2) << mode;
