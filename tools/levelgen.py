@@ -220,7 +220,7 @@ class Level:
         self.samples.append(b)
 
     def pad(self, index, p):
-        top = p[1] + SURFACE
+        top = p[1] + SURFACE + 0.01  # a hair above the roads that meet it, so they do not flicker
         height = top + 0.15
         # the cylinder primitive is 2 m tall and 1 m across
         self.terrain.append(mesh_node(f"Pad{index}", "cylinder", [p[0], top - height / 2, p[2]],
@@ -375,7 +375,7 @@ class Level:
                         "rotation": r3([0, self.rng.uniform(0, 360), 0]), "children": [
                             mesh_node("Trunk", "cylinder", [0, h, 0], [0.35, h, 0.35],
                                       t["trunk"]),
-                            mesh_node("Crown", "cone", [0, 2 * h + 1.2 * h, 0],
+                            mesh_node("Crown", "cone", [0, 1.85 * h, 0],
                                       [w, 3 * h, w], crown, collider=None)]})
         self.bounds = (lo, hi)
         return out

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -101,6 +102,21 @@ TEST(Cli, SliceCutsAnObjIntoTwoFilesAndAMissWritesNothing) {
   EXPECT_TRUE(fs::is_empty(out));
   auto noPlane = test::runArcblade("--slice " + data("cube.obj") + " --out " + out.string());
   EXPECT_EQ(noPlane.code, 2);
+}
+
+// Meshes the slicer cannot cut are bad input, not a miss: one line naming the file, exit 2.
+TEST(Cli, SliceRejectsMeshesWithoutFacesOrWithOutlandishCoordinates) {
+  fs::path out = fs::temp_directory_path() / "arc-cli-slice-bad";
+  fs::remove_all(out);
+  for (const char* file : {"empty.obj", "no_faces.obj", "huge.obj"}) {
+    auto r =
+        test::runArcblade("--slice " + data(file) + " --plane 0 1 0 0.1 --out " + out.string());
+    EXPECT_EQ(r.code, 2) << file << "\n" << r.output;
+    EXPECT_NE(r.output.find(file), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("misses"), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_FALSE(fs::exists(out)) << file;
+  }
 }
 
 }  // namespace
