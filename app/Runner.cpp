@@ -62,6 +62,17 @@ nlohmann::json frameStats(std::vector<double>& ms) {
           {"max", sorted.back()}};
 }
 
+// Mean and worst milliseconds of each frame phase over the run.
+nlohmann::json phaseStats(const FrameProfile& profile) {
+  nlohmann::json mean = nlohmann::json::object(), worst = nlohmann::json::object();
+  const FrameProfile::Phases m = profile.mean();
+  for (size_t i = 0; i < kFramePhaseCount; ++i) {
+    mean[phaseName(FramePhase(i))] = m[i];
+    worst[phaseName(FramePhase(i))] = profile.worst()[i];
+  }
+  return {{"frames", profile.frames()}, {"mean", mean}, {"worst", worst}};
+}
+
 // The mode the scene's player plays, or null without a player.
 nlohmann::json sceneControlMode(Scene& scene) {
   if (PlayerController* player = scene.findFirst<PlayerController>(true))
@@ -142,6 +153,7 @@ int runHeadless(Engine& engine, const Options& o) {
         {"seed", o.seed},
         {"scene", engine.buildScenes[0]},
         {"frameTimeMs", frameStats(ms)},
+        {"framePhasesMs", phaseStats(engine.profile)},
         {"time",
          {{"scaled", engine.time.time},
           {"unscaled", engine.time.unscaledTime},

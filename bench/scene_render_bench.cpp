@@ -1,34 +1,22 @@
-// Drawing the shipped game at the phone canvas size (1080 × 1920, offscreen through Mesa's
-// llvmpipe here): level 8 with the player standing at its first guarded waypoint, the enemies'
-// outlines on, then the same view with a barrel blast, a cut flash and armour sparks playing.
-// Each iteration is one full draw (world, effects and UI) finished on the GPU; the budget of
-// the draw is a 60 fps frame, 16.7 ms.
-#include <benchmark/benchmark.h>
+// What the look costs to draw: the shipped game at the phone canvas (1080 × 1920, offscreen
+// through Mesa's llvmpipe here), level 8 standing at its first guarded waypoint, drawn as it
+// ships, without the sun's shadows, without the enemies' rims, and with a barrel blast, a cut
+// flash and armour sparks playing. Each iteration is one full draw (world, effects and UI)
+// finished on the GPU, against a 60 fps frame of 16.7 ms; the CPU column is the main thread,
+// where llvmpipe also shades vertices.
 #include <epoxy/gl.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "game/GameModule.h"
+#include "bench/GameRun.h"
 #include "game/effects/ImpactEffects.h"
-#include "game/flow/SceneController.h"
-#include "game/player/PlayerController.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/input/InputScript.h"
-#include "platform/math/Random.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Light.h"
 #include "platform/render/Outline.h"
-#include "platform/sdk/LocalSdk.h"
-#include "platform/sdk/SdkSettings.h"
 
 namespace arc {
 namespace {
+using namespace arc::bench;
 
 constexpr int kWidth = 1080, kHeight = 1920;
-constexpr float kFrame = 1.0f / 60;
 
 // A framebuffer of the canvas size, bound while it lives.
 struct Target {
@@ -53,112 +41,51 @@ struct Target {
   }
 };
 
-// The shipped game on level 8, walked to its first guarded stop. Empty error when it got there.
-struct StandingAtGuards {
-  std::unique_ptr<LocalSdk> sdk;
-  std::unique_ptr<Engine> engine;
-  InputScript script;
-  std::string error;
+enum class Look { AsShipped, NoShadows, NoOutlines, WithImpacts };
 
-  StandingAtGuards() {
-    static const bool registered = (registerAllComponents(), true);
-    (void)registered;
-    log::setStderr(false);
-    const auto save = std::filesystem::temp_directory_path() / "arcblade-scene-render-bench";
-    std::filesystem::remove_all(save);
-    random().seed(1);
-    SceneController::levelActive = false;
-    engine = std::make_unique<Engine>();
-    engine->screenWidth = kWidth;
-    engine->screenHeight = kHeight;
-    engine->store.open(save.string());
-    engine->store.setInt("Level", 8);
-    engine->store.setInt("Consent1", 1);
-    engine->store.save();
-    sdk = LocalSdk::create(kSdkSettingsPath, error);
-    if (!sdk) return;
-    sdk->install(*engine, Browser::Mode::Record);
-    engine->buildScenes = {"scenes/game.json"};
-    engine->onInput = [this](Engine& e) { script.feed(e); };
-    error = engine->loadSceneNow(0);
-    if (!error.empty()) return;
-    step(150);
-    ScriptedEvent tap;
-    tap.frame = engine->time.frameCount + 1;
-    tap.action = ScriptedEvent::Action::Tap;
-    tap.control = "StartButton";
-    script.add(tap);
-    for (int i = 0; i < 1400 && !standing(); ++i)
-      step(1);
-    if (!standing()) error = "the player never stood at a guarded waypoint";
-    step(90);  // the camera has eased in
-  }
-  ~StandingAtGuards() {
-    engine.reset();
-    sdk.reset();
-  }
-  bool standing() {
-    auto* p = engine->scene().findFirst<PlayerController>();
-    return p && p->stopped && !p->enemiesInRange.empty();
-  }
-  void step(int n) {
-    for (int i = 0; i < n; ++i)
-      engine->step(kFrame);
-  }
-};
-
-void drawFrames(benchmark::State& state, StandingAtGuards& level, bool effects) {
+void BM_LookAtGuardedStop(benchmark::State& state) {
+  const Look look = Look(state.range(0));
   GraphicsContext* g = GraphicsContext::offscreen();
   if (!g) return state.SkipWithError("no OpenGL 3.3 context");
-  if (!level.error.empty()) return state.SkipWithError(level.error.c_str());
+  GameRun run;
+  run.engine().screenWidth = kWidth;
+  run.engine().screenHeight = kHeight;
+  if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint())
+    return state.SkipWithError("the player never stood at a guarded waypoint");
+  run.frames(90);  // the camera has eased in
+  Scene& scene = run.engine().scene();
+  if (look == Look::NoShadows)
+    for (Light* light : scene.findAll<Light>())
+      light->shadows = false;
+  if (look == Look::NoOutlines)
+    for (Outline* o : scene.findAll<Outline>())
+      o->setEnabled(false);
   Target target;
   int frame = 0;
   for (auto _ : state) {
-    if (effects && frame++ % 20 == 0) {
-      // A fresh round of effects in front of the player, as after a throw into a barrel camp.
-      Node& player = level.engine->scene().findFirst<PlayerController>()->node();
-      Vec3 ahead = player.position() + player.forward() * 6.0f;
-      ImpactEffects::blastAt(ahead - kUp * 1.5f);
-      ImpactEffects::cutAt(ahead + player.right() * 1.0f, kUp, true);
-      ImpactEffects::armourBrokeAt(ahead - player.right() * 1.0f);
+    if (look == Look::WithImpacts) {
+      if (frame++ % 20 == 0) {
+        // A fresh round in front of the player, as after a throw into a barrel camp.
+        Node& player = run.player()->node();
+        const Vec3 ahead = player.position() + player.forward() * 6.0f;
+        ImpactEffects::blastAt(ahead - kUp * 1.5f);
+        ImpactEffects::cutAt(ahead + player.right(), kUp, true);
+        ImpactEffects::armourBrokeAt(ahead - player.right());
+      }
+      run.frames(1);
     }
-    if (effects) level.step(1);
-    g->renderer().render(level.engine->scene(), {0, 0, kWidth, kHeight});
+    g->renderer().render(scene, {0, 0, kWidth, kHeight});
     glFinish();  // count the GPU's work, not just the queueing of it
   }
-  state.counters["meshes"] = g->renderer().stats().meshes;
+  state.counters["draws"] = g->renderer().stats().meshes;
   state.counters["effectTris"] = g->renderer().stats().worldTriangles;
 }
-
-void BM_GameSceneStanding(benchmark::State& state) {
-  StandingAtGuards level;
-  drawFrames(state, level, false);
-}
-BENCHMARK(BM_GameSceneStanding)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-
-// The same view without the enemies' rims, to see what they cost.
-void BM_GameSceneNoOutlines(benchmark::State& state) {
-  StandingAtGuards level;
-  for (Outline* o : level.engine->scene().findAll<Outline>())
-    o->setEnabled(false);
-  drawFrames(state, level, false);
-}
-BENCHMARK(BM_GameSceneNoOutlines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-
-// The same view without shadows, to see what the shadow map costs.
-void BM_GameSceneNoShadows(benchmark::State& state) {
-  StandingAtGuards level;
-  for (Light* light : level.engine->scene().findAll<Light>())
-    light->shadows = false;
-  drawFrames(state, level, false);
-}
-BENCHMARK(BM_GameSceneNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-
-void BM_GameSceneWithImpacts(benchmark::State& state) {
-  StandingAtGuards level;
-  drawFrames(state, level, true);
-}
-BENCHMARK(BM_GameSceneWithImpacts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_LookAtGuardedStop)
+    ->ArgName("look")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 }  // namespace
 }  // namespace arc

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FrameProfile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -32,6 +33,7 @@ class Engine {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool rendering = false;  // a window or offscreen renderer paints frames
+  FrameProfile profile;    // per-phase times of the frames run so far
 
   // Scene files by build index (0 is the game scene).
   std::vector<std::string> buildScenes;

@@ -57,8 +57,8 @@ bool OutlinePass::init(std::string& error) {
 
 void OutlinePass::collect(Scene& scene) {
   items_.clear();
-  for (Outline* outline : scene.findAll<Outline>()) {
-    if (!outline->enabled() || outline->currentWidth() <= 0) continue;
+  for (Outline* outline : Outline::active()) {
+    if (outline->scene() != &scene || outline->currentWidth() <= 0) continue;
     renderers_.clear();
     outline->node().getComponentsInChildren(renderers_);
     for (MeshRenderer* r : renderers_) {

@@ -6,11 +6,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/MeshFilter.h"
-#include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GpuCache.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace arc {
 namespace {
@@ -97,13 +97,13 @@ void ShadowMap::fit(const Light& light, const Camera& camera) {
   lightViewProjection_ = projection * lightView;
 }
 
-void ShadowMap::collect(Scene& scene) {
+void ShadowMap::collect(const RenderRegistry& registry) {
   items_.clear();
   // A caster counts when its origin is on the map and not far behind the camera (a software
   // rasteriser shades every caster's vertices on the main thread).
   const float reach = radius_ * 1.15f;
-  for (MeshRenderer* r : scene.findAll<MeshRenderer>()) {
-    if (!r->enabled() || r->transparent() || !r->lit) continue;
+  for (MeshRenderer* r : registry.meshes()) {
+    if (r->transparent() || !r->lit) continue;
     auto* filter = r->getComponent<MeshFilter>();
     if (!filter || !filter->mesh || filter->mesh->indices.empty()) continue;
     const Mat4& m = r->node().localToWorld();
@@ -129,14 +129,15 @@ void ShadowMap::bindInstances(size_t first) {
   }
 }
 
-int ShadowMap::render(Scene& scene, const Light* light, const Camera& camera, GpuCache& cache) {
+int ShadowMap::render(const RenderRegistry& registry, const Light* light, const Camera& camera,
+                      GpuCache& cache) {
   active_ = light && light->enabled() && light->shadows && light->shadowStrength > 0;
   if (!active_) return 0;
   strength_ = clamp01(light->shadowStrength);
   int texels = std::clamp(light->shadowResolution, 64, 4096);
   if (texels != texels_) resize(texels);
   fit(*light, camera);
-  collect(scene);
+  collect(registry);
 
   GLint bound = 0, viewport[4];
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);

@@ -12,7 +12,7 @@
 
 namespace arc {
 
-class Scene;
+class RenderRegistry;
 class Camera;
 class GpuCache;
 class Light;
@@ -27,7 +27,8 @@ class ShadowMap {
   bool init(std::string& error);
   // Draws the map when the scene's light asks for shadows; restores the framebuffer and
   // viewport that were bound. Returns the number of draws made.
-  int render(Scene& scene, const Light* light, const Camera& camera, GpuCache& cache);
+  int render(const RenderRegistry& registry, const Light* light, const Camera& camera,
+             GpuCache& cache);
   // Sets the lit program's shadow uniforms (strength 0 when there is no map this frame).
   void bind(GlProgram& lit) const;
 
@@ -43,7 +44,7 @@ class ShadowMap {
   };
   void resize(int texels);
   void fit(const Light& light, const Camera& camera);
-  void collect(Scene& scene);
+  void collect(const RenderRegistry& registry);
   void bindInstances(size_t first);
 
   GlProgram depth_;
