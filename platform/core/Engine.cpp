@@ -93,7 +93,7 @@ void Engine::runPhysicsSteps() {
 
 void Engine::step(float realSeconds) {
   Time& t = time;
-  t.unscaledDeltaTime = std::min(std::max(realSeconds, 0.0f), t.maximumDeltaTime);
+  t.unscaledDeltaTime = paused ? 0 : std::min(std::max(realSeconds, 0.0f), t.maximumDeltaTime);
   t.deltaTime = t.unscaledDeltaTime * t.timeScale;
   t.unscaledTime += t.unscaledDeltaTime;
   t.time += t.deltaTime;
@@ -109,6 +109,12 @@ void Engine::step(float realSeconds) {
   {
     ProfileScope phase(FramePhase::Input, profile);
     if (onInput) onInput(*this);
+    if (onInputQueued) onInputQueued(*this);
+    if (pendingFocus_ >= 0) {
+      const bool focusedNow = pendingFocus_ == 1;
+      pendingFocus_ = -1;
+      setFocus(focusedNow);
+    }
     input.beginFrame();
     scene_->runSystemsAfterInput();
   }
