@@ -154,9 +154,13 @@ std::vector<std::string> checkGameScene(Engine& engine, Report& report) {
 
 }  // namespace
 
-int run(const std::string& assetFolder) {
+int run(const std::string& folder) {
   log::setLevel(log::Level::Off);
   registerAllComponents();
+  std::error_code ec;
+  fs::path absolute = fs::absolute(folder, ec).lexically_normal();
+  if (!absolute.has_filename()) absolute = absolute.parent_path();  // "assets/" names "assets"
+  const std::string assetFolder = absolute.string();
   Assets::instance().setRoot(assetFolder);
   Assets::instance().clearTemplates();
   Engine engine;
