@@ -166,7 +166,7 @@ int run(const std::string& folder) {
   Engine engine;
   Report report;
   const std::vector<std::string> levels = checkGameScene(engine, report);
-  for (const std::string& folder : {"prefabs", "levels"})
+  for (const char* folder : {"prefabs", "levels"})
     for (const std::string& file : jsonFiles(assetFolder, folder)) {
       engine.resetScene();
       checkTemplateFile(file, levelNumberOf(file, levels), report);

@@ -1,6 +1,9 @@
 // Balloon mode's input handler: a tap spends one balloon from the budget and launches a balloon
 // projectile from the player toward the tapped point; the budget refills over real time, so
 // slow motion never slows it, and every change is shown on the HUD's balloon gauge.
+#include <algorithm>
+
+#include "game/Layers.h"
 #include "game/audio/Sfx.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
@@ -15,8 +18,8 @@ namespace arc {
 
 namespace {
 // Ground, enemy body parts, kill parts, barrels, drones and building pieces.
-constexpr uint32_t kTapMask =
-    (1u << 0) | (1u << 8) | (1u << 10) | (1u << 14) | (1u << 16) | (1u << 18);
+constexpr uint32_t kTapMask = layers::layerMask(layers::kGround, layers::kBodyPart, layers::kProp,
+                                                layers::kBarrel, layers::kDrone, layers::kBuilding);
 constexpr float kMissDistance = 10;
 constexpr float kMuzzleOffset = 0.25f;
 
@@ -43,7 +46,11 @@ void PlayerController::BalloonInput() {
   if (balloonsLeft < maxBalloons) {
     baloonRecoveryTimer -= t.unscaledDeltaTime;
     if (baloonRecoveryTimer <= 0) {
-      ++balloonsLeft;
+      // One balloon per period of real time, so a long frame (a stall) regains them all.
+      const int periods = baloonRecoverySpeed > 0
+                              ? 1 + int(std::min(-baloonRecoveryTimer / baloonRecoverySpeed, 1e6f))
+                              : maxBalloons;
+      balloonsLeft = std::min(maxBalloons, balloonsLeft + periods);
       if (SC) SC->SetBalloonFill(balloonsLeft, maxBalloons);
       baloonRecoveryTimer = baloonRecoverySpeed;
     }
