@@ -27,7 +27,7 @@ class BalloonLevel : public GameTest, public ::testing::WithParamInterface<int> 
     char path[64];
     std::snprintf(path, sizeof path, "levels/level%02d.json", GetParam());
     std::string error;
-    for (const std::string file : {std::string(path), std::string("prefabs/player.json")}) {
+    for (const std::string& file : {std::string(path), std::string("prefabs/player.json")}) {
       Node* t = Assets::instance().loadTemplate(file, error);
       ASSERT_TRUE(t) << error;
       scene->instantiate(*t);
