@@ -193,10 +193,12 @@ void ContactTracker::runSweptTriggers(PairSet& triggers, std::vector<PairKey>& t
         crossings.push_back({c, std::max(exitAt(c, f), f), false});
     for (Collider* c : before)
       if (!has(inside, c)) crossings.push_back({c, exitAt(c, 0.0f), false});
-    // In the order the shape met them; an enter before a leave at the same moment.
-    std::stable_sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) {
+    // In the order the shape met them; an enter before a leave at the same moment, and
+    // colliders met at the same moment in their order of creation.
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) {
       if (x.fraction != y.fraction) return x.fraction < y.fraction;
-      return x.enter && !y.enter;
+      if (x.enter != y.enter) return x.enter;
+      return x.other->serial_ < y.other->serial_;
     });
     for (const Crossing& c : crossings)
       out.push_back({c.enter ? Kind::TriggerEnter : Kind::TriggerExit,
