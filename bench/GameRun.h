@@ -186,8 +186,10 @@ class GameRun {
     return n;
   }
 
-  // Clones of the shipped enemy prefab on rings around the player, facing it, each on the
-  // ground found by a ray from above, until `total` enemies live. False if they do not fit.
+  // Clones of the shipped enemy prefab on rings 2 m apart around the player (the spacing of the
+  // level's own guards), facing it, each on the ground found by a ray from above, until `total`
+  // enemies live. Those within 16 m come for the player; the rest stand guard. False if they
+  // do not fit.
   bool addEnemiesUpTo(int total) {
     std::string error;
     Node* prefab = Assets::instance().loadTemplate("prefabs/enemy.json", error);
@@ -195,8 +197,9 @@ class GameRun {
     if (!prefab || !p) return false;
     const Vec3 centre = p->node().position();
     int missing = total - livingEnemies();
-    for (float radius = 4; radius < 24 && missing > 0; radius += 1.1f) {
-      const int around = int(2 * kPi * radius / 1.1f);
+    constexpr float kSpacing = 2;
+    for (float radius = 4; radius < 80 && missing > 0; radius += kSpacing) {
+      const int around = int(2 * kPi * radius / kSpacing);
       for (int i = 0; i < around && missing > 0; ++i) {
         const float a = 2 * kPi * float(i) / float(around);
         Vec3 spot = centre + Vec3(std::sin(a), 0, std::cos(a)) * radius;

@@ -143,7 +143,7 @@ BENCHMARK(BM_GuardedFrameWithEnemies)
     ->Arg(200)
     ->Arg(400)
     ->UseManualTime()
-    ->Iterations(60)
+    ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
 // 57 enemies at the guarded waypoint and 50 of them cut through the chest in one frame (the
