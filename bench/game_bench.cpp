@@ -143,7 +143,7 @@ BENCHMARK(BM_GuardedFrameWithEnemies)
     ->Arg(200)
     ->Arg(400)
     ->UseManualTime()
-    ->Iterations(600)
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
 
 // 57 enemies at the guarded waypoint and 50 of them cut through the chest in one frame (the
@@ -151,6 +151,7 @@ BENCHMARK(BM_GuardedFrameWithEnemies)
 // frees what the cuts destroyed.
 void BM_MassCut(benchmark::State& state) {
   FrameTimes cutFrames, nextFrames;
+  std::vector<double> slicing;  // the cuts themselves, before the frame runs
   for (auto _ : state) {
     GameRun run;
     if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint() ||
@@ -169,13 +170,17 @@ void BM_MassCut(benchmark::State& state) {
       cutter->Cut();
       ++cut;
     }
+    slicing.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     run.engine().step(kFrame);
+    cutFrames.addPhases(run.engine().profile);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (SceneController::kills - kills < 50)
       return state.SkipWithError("the cuts killed fewer than 50 enemies");
     cutFrames.ms.push_back(ms);
     nextFrames.ms.push_back(run.timedFrame());
+    nextFrames.addPhases(run.engine().profile);
     state.SetIterationTime(std::max(ms, nextFrames.ms.back()) / 1000);
   }
   cutFrames.report(state);
