@@ -1,14 +1,9 @@
-// Whole-game frame costs: the shipped game scene playing level 8 (four guards, two drones and a
-// helicopter), headless, with fixed 1/60 s frames and a fixed seed, driven through the engine's
-// input like a player would. Each benchmark iteration is one measured frame (or one reload) in
-// manual time, so the Time column is the mean; the counters give mean and worst in milliseconds.
-//
-// This machine (15 cores, RelWithDebInfo, load average 0.9 / 3.0 / 7.3 when measured), against
-// the 16.7 ms budget of a 60 fps frame:
-//   walking frame                   mean 0.99 ms, worst 1.56 ms
-//   standing at a guarded waypoint  mean 1.06 ms, worst 1.25 ms
-//   the frame a shuriken cuts a guard  1.34 ms (worst 1.45 ms; worst frame of the throw 1.70 ms)
-//   RestartScene -> new scene ready (load frame + first frame)  mean 8.7 ms, worst 9.3 ms
+// Whole-game frame costs: the shipped game scene playing level 8, headless, with fixed 1/60 s
+// frames and a fixed seed, driven through the engine's input like a player would. Each
+// benchmark iteration is one measured frame (or one reload) in manual time, so the Time column
+// is the mean; the counters give mean and worst in milliseconds, the heap allocations per frame
+// (this program counts every operator new) and the frame profile's phases. The latest figures
+// and their ratios to the old ones are in docs/performance.md.
 #include "bench/GameRun.h"
 #include "game/cutting/EnemyCutter.h"
 #include "tests/support/CountingAllocator.h"
