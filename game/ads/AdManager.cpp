@@ -1,5 +1,8 @@
 #include "game/ads/AdManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/ads/AdSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -42,20 +45,26 @@ void AdManager::reflect(Reflector& r) {
   r.op("ShowBanner", this, &AdManager::ShowBanner);
   r.op("HideBanner", this, &AdManager::HideBanner);
   r.op("UpdateRateBtn", this, &AdManager::UpdateRateBtn);
+  r.op("RateUs", this, &AdManager::RateUs);
   r.op("TOS", this, &AdManager::TOS);
   r.op("PrivacyPolicy", this, &AdManager::PrivacyPolicy);
 }
 
 void AdManager::awake() {
   current_ = this;
+  UpdateRateBtn();  // a player who rated never sees the button again
   startSequence(TimeTicker());
   InitializeSdk();
 }
 
 Sequence AdManager::TimeTicker() {
+  // Whole real seconds since the ticker started: a frame that took several adds them all.
+  double counted = engine().time.unscaledTime;
   for (;;) {
     co_await waitRealSeconds(1);
-    timeSinceLastAd += 1;
+    const double whole = std::floor(engine().time.unscaledTime - counted);
+    timeSinceLastAd += int(std::min(whole, 1e6));
+    counted += whole;
   }
 }
 
@@ -197,6 +206,17 @@ void AdManager::resetProcessState() {
 
 void AdManager::UpdateRateBtn() {
   if (engine().store.getInt(kRateButtonKey) == 1 && RateBtn) RateBtn->setActive(false);
+}
+
+void AdManager::RateUs() {
+  const SdkSettings* settings = sdk().settings;
+  Browser* browser = sdk().browser;
+  if (settings && browser && isWebUrl(settings->storePageUrl))
+    browser->open(settings->storePageUrl);
+  Store& store = engine().store;
+  store.setInt(kRateButtonKey, 1);
+  store.save();
+  UpdateRateBtn();
 }
 
 void AdManager::TOS() {

@@ -13,6 +13,7 @@ const Color kTextColor{0, 0, 0.5f, 1};
 }  // namespace
 
 void FPSDisplay1::update() {
+  if (engine().input.getKeyDown(Key::F3)) visible = !visible;
   deltaTime += (engine().time.unscaledDeltaTime - deltaTime) * kSmoothing;
   // The profile's last frame is the one before this: this frame is still running.
   const FrameProfile& profile = engine().profile;
@@ -51,6 +52,7 @@ std::string FPSDisplay1::phasesText() const {
 
 // The lines are formatted into kept strings, so painting each frame does not allocate.
 void FPSDisplay1::onGUI() {
+  if (!visible) return;
   const Engine& e = engine();
   const int h = e.screenHeight * 2 / 100;
   const Rect strip{0, float(e.screenHeight - h), float(e.screenWidth), float(h)};

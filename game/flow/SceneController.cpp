@@ -2,6 +2,7 @@
 
 #include "game/ads/AdManagerLink.h"
 #include "game/ads/AnalyticsEvents.h"
+#include "game/audio/Sfx.h"
 #include "game/enemies/InsertActivator.h"
 #include "game/flow/Confetti.h"
 #include "game/flow/LevelResults.h"
@@ -128,7 +129,12 @@ Node* SceneController::levelTemplate(int slot) const {
   if (slot < 0 || slot >= levelCount()) return nullptr;
   std::string error;
   Node* levelTemplate = Assets::instance().loadTemplate(allLevels[size_t(slot)], error);
-  if (!levelTemplate) log::error("level slot ", slot, ": ", error);
+  if (!levelTemplate) {
+    log::error("level slot ", slot, ": ", error);
+    // A broken level file is a broken game: while the scene starts this fails its load.
+    if (Scene* s = scene())
+      s->reportDataError(error + " (level slot " + std::to_string(slot) + ")");
+  }
   return levelTemplate;
 }
 
@@ -159,6 +165,7 @@ void SceneController::EndLevelVictory() {
   int reward = std::clamp(kGoldPerKill * kills, 0, kMaxReward);
   if (rewardText) rewardText->text = "+" + std::to_string(reward);
   gold += reward;
+  sfx::play(Sfx::Victory);
   lastReward = reward;
   int wonSlot = level > levelCount() ? currentScene : level - 1;
   recordResult(true, wonSlot);
@@ -192,6 +199,7 @@ Sequence SceneController::Victory() {
   AddToFadeOut(gameplayGUI.get());
   AddToFadeOut(balloonGUI.get());
   AddToFadeIn(victoryScreen.get());
+  if (kills > 0) sfx::play(Sfx::Coin);
   co_await waitRealSeconds(0.5f);
 }
 
@@ -199,6 +207,7 @@ void SceneController::EndLevelLoss() {
   if (!levelActive) return;
   startSequence(Loss());
   levelActive = false;
+  sfx::play(Sfx::Loss);
   recordResult(false, currentScene);
   log::info("Loss event");
   events::sendNow(events::kLevelFinish, events::levelFinish(level, false, roundedTime, progress));

@@ -1,6 +1,9 @@
 // Balloon mode's input handler: a tap spends one balloon from the budget and launches a balloon
 // projectile from the player toward the tapped point; the budget refills over real time, so
 // slow motion never slows it, and every change is shown on the HUD's balloon gauge.
+#include <algorithm>
+
+#include "game/audio/Sfx.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SplineFollow.h"
@@ -42,7 +45,11 @@ void PlayerController::BalloonInput() {
   if (balloonsLeft < maxBalloons) {
     baloonRecoveryTimer -= t.unscaledDeltaTime;
     if (baloonRecoveryTimer <= 0) {
-      ++balloonsLeft;
+      // One balloon per period of real time, so a long frame (a stall) regains them all.
+      const int periods = baloonRecoverySpeed > 0
+                              ? 1 + int(std::min(-baloonRecoveryTimer / baloonRecoverySpeed, 1e6f))
+                              : maxBalloons;
+      balloonsLeft = std::min(maxBalloons, balloonsLeft + periods);
       if (SC) SC->SetBalloonFill(balloonsLeft, maxBalloons);
       baloonRecoveryTimer = baloonRecoverySpeed;
     }
@@ -57,6 +64,7 @@ void PlayerController::BalloonInput() {
   Node* projectile = scene()->instantiate(*balloon, at, kIdentity);
   if (p != at) projectile->lookAt(p);
   handOverLauncherVelocity(*projectile, followerRunning() ? follower->GetVel() : Vec3(0));
+  sfx::play(Sfx::Whoosh);
 
   shotTime = shotDelay;
   --balloonsLeft;

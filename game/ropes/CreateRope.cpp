@@ -1,5 +1,6 @@
 #include "game/ropes/CreateRope.h"
 
+#include "game/audio/Sfx.h"
 #include "game/cutting/KillPart.h"
 #include "game/player/BalloonController.h"
 #include "game/ropes/LimbLerpFollow.h"
@@ -41,7 +42,7 @@ RopeControlPoint controlPoint(const char* name, const Vec3& position, const Vec3
   p.rotationalMass = kRotationalMass;
   p.thickness = kThickness;
   p.phase = kRopePhase;
-  p.color = Color(1, 1, 1, 1);
+  p.color = Color{1, 1, 1, 1};
   return p;
 }
 
@@ -181,7 +182,9 @@ void CreateRope::DestroyMe() {
 }
 
 void CreateRope::DestroyMeOnBarrel() {
-  if (present(attachObject) && attachObject->layer() == kBarrelLayer) DestroyMe();
+  if (!present(attachObject) || attachObject->layer() != kBarrelLayer) return;
+  sfx::play(Sfx::BalloonPop);
+  DestroyMe();
 }
 
 void CreateRope::DestroyAttached() {

@@ -58,6 +58,7 @@ bool Animator::ensureLoaded() {
   asset_ = AnimLibrary::instance().controller(controller, loadError_);
   if (!asset_) {
     log::error("Animator on \"", node().name, "\": ", loadError_);
+    if (Scene* s = scene()) s->reportDataError(loadError_);
     return false;
   }
   loadError_.clear();

@@ -45,7 +45,9 @@ TEST_F(ControlModeTest, EachModeSetsItsFlagAndPiecesAndPlaysItsTouch) {
     const bool balloon = mode == ControlMode::Balloon;
     EXPECT_EQ(engine().scene().findFirst<BalloonNController>() != nullptr, balloon);
     EXPECT_EQ(node("Gauge")->activeSelf(), balloon);
-    if (balloon) EXPECT_NE(pc.balloon.get(), nullptr);
+    if (balloon) {
+      EXPECT_NE(pc.balloon.get(), nullptr);
+    }
 
     seconds(2.5f);
     sc().StartLevel();

@@ -2,6 +2,8 @@
 // break is reported as one line naming the file, the JSON path and the rule.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +24,9 @@ class ValidateTest : public ::testing::Test {
   void SetUp() override {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '-');
-    folder = fs::temp_directory_path() / ("arcblade-validate-" + name);
+    // The process id keeps runs of the suite from other checkouts of the machine apart.
+    folder = fs::temp_directory_path() /
+             ("arcblade-validate-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(folder);
     fs::copy(ARC_ASSET_DIR, folder, fs::copy_options::recursive);
   }
@@ -93,6 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
               [](json& d) { child(at(d, "/node"), "Terrain")["children"][1]["layer"] = 14; }},
         Break{"BodyPartWithoutTag", "prefabs/enemy.json", "body-parts", "/node/children/0",
               [](json& d) { d["node"]["children"][0]["children"][0].erase("tag"); }},
+        Break{"BodyPartWithoutBalloonHold", "prefabs/enemy.json", "body-parts", "/node/children/0",
+              [](json& d) {
+                // Only the head holds balloons: every other jointed part is missing its hold.
+                const std::function<void(json&)> strip = [&](json& n) {
+                  json kept = json::array();
+                  for (json& c : n["components"])
+                    if (c.value("type", "") != "LimbLerpFollow") kept.push_back(c);
+                  if (n.contains("components")) n["components"] = kept;
+                  if (n.contains("children"))
+                    for (json& c : n["children"])
+                      strip(c);
+                };
+                strip(d["node"]);
+                json& hips = d["node"]["children"][0];
+                json& head = child(child(child(hips, "Spine"), "Chest"), "Head");
+                head["components"].push_back({{"type", "LimbLerpFollow"}});
+              }},
         Break{"DetectionNotADirectChild", "prefabs/enemy.json", "layers", "/node",
               [](json& d) {
                 json& detection = child(d["node"], "Detection");
