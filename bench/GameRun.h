@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "game/GameModule.h"
 #include "game/enemies/EnemyController.h"
 #include "game/flow/SceneController.h"
@@ -72,7 +74,10 @@ class GameRun {
     static const bool registered = (registerAllComponents(), true);
     (void)registered;
     log::setStderr(false);
-    saveDir_ = (std::filesystem::temp_directory_path() / "arcblade-game-bench").string();
+    // One folder per process: benchmarks of several worktrees may run at once on this machine.
+    saveDir_ = (std::filesystem::temp_directory_path() /
+                ("arcblade-game-bench-" + std::to_string(::getpid())))
+                   .string();
     std::filesystem::remove_all(saveDir_);
     std::filesystem::create_directories(saveDir_);
     random().seed(kSeed);
@@ -96,6 +101,8 @@ class GameRun {
   ~GameRun() {
     engine_.reset();  // the scene's last hooks may still reach the SDK stand-ins
     sdk_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(saveDir_, ec);
   }
   GameRun(const GameRun&) = delete;
   GameRun& operator=(const GameRun&) = delete;
