@@ -108,7 +108,7 @@ TEST(Cli, SliceCutsAnObjIntoTwoFilesAndAMissWritesNothing) {
 // Meshes the slicer cannot cut are bad input, not a miss: one line naming the file, exit 2.
 TEST(Cli, SliceRejectsMeshesWithoutFacesOrWithOutlandishCoordinates) {
   const test::TempFolder scratch;
-  fs::path out = scratch.path();
+  fs::path out = fs::path(scratch.path()) / "out";
   for (const char* file : {"empty.obj", "no_faces.obj", "huge.obj"}) {
     auto r =
         test::runArcblade("--slice " + data(file) + " --plane 0 1 0 0.1 --out " + out.string());
