@@ -24,11 +24,6 @@ constexpr uint32_t kTapMask = layers::layerMask(layers::kGround, layers::kBodyPa
 constexpr float kMissDistance = 10;
 constexpr float kMuzzleOffset = 0.25f;
 
-bool tappedThisFrame(const Input& in) {
-  return in.getMouseButtonDown(0) ||
-         (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Began);
-}
-
 // The projectile's flight takes the launcher's own motion into account through this field.
 void handOverLauncherVelocity(Node& projectile, const Vec3& vel) {
   if (auto* attacher = projectile.getComponent<Attacher>()) attacher->vel = vel;
@@ -52,7 +47,7 @@ void PlayerController::BalloonInput() {
 
   const Input& in = engine().input;
   // A press that a UI control took is not a tap on the world.
-  if (!tappedThisFrame(in) || in.pointerOverUi || !readyToShoot || balloonsLeft < 1 || !balloon)
+  if (!pressedThisFrame(in) || in.pointerOverUi || !readyToShoot || balloonsLeft < 1 || !balloon)
     return;
   const Vec3 p = ReturnClickedObject();
   const Vec3 at = node().position() + node().forward() * kMuzzleOffset;

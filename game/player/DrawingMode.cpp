@@ -46,18 +46,6 @@ constexpr float kArcStretch = 1.05f;
 constexpr float kArcTenth = 0.309017f;  // sin(0.1·π): the arc's bulge a tenth of the way along
 constexpr float kThrowRate = 1.5f;      // throws come this many times faster than the cool-down
 
-bool pressedThisFrame(const Input& in) {
-  return in.getMouseButtonDown(0) ||
-         (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Began);
-}
-bool held(const Input& in) {
-  return in.getMouseButton(0) || in.touchCount() > 0;
-}
-bool releasedThisFrame(const Input& in) {
-  return in.getMouseButtonUp(0) ||
-         (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Ended);
-}
-
 Vec2 screenSize() {
   const Engine& e = engine();
   return Vec2(float(std::max(1, e.screenWidth)), float(std::max(1, e.screenHeight)));

@@ -13,17 +13,6 @@ namespace arc {
 namespace {
 constexpr int kPoolSize = 100;
 
-bool pressedThisFrame(const Input& in) {
-  return in.getMouseButtonDown(0) ||
-         (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Began);
-}
-bool held(const Input& in) {
-  return in.getMouseButton(0) || in.touchCount() > 0;
-}
-bool releasedThisFrame(const Input& in) {
-  return in.getMouseButtonUp(0) ||
-         (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Ended);
-}
 }  // namespace
 
 void PlayerController::GetTimeTarget() {

@@ -85,4 +85,17 @@ class Input {
   Vec2 mouse_{0};
 };
 
+// The first pointer (the mouse or the first touch), as the control modes read it.
+inline bool pressedThisFrame(const Input& in) {
+  return in.getMouseButtonDown(0) ||
+         (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Began);
+}
+inline bool held(const Input& in) {
+  return in.getMouseButton(0) || in.touchCount() > 0;
+}
+inline bool releasedThisFrame(const Input& in) {
+  return in.getMouseButtonUp(0) ||
+         (in.touchCount() > 0 && in.getTouch(0).phase == TouchPhase::Ended);
+}
+
 }  // namespace arc
