@@ -23,12 +23,20 @@ constexpr float kSeeThroughSlack = 0.3f;  // a hit this close to the target is t
 constexpr float kSmoothing = 0.35f;       // share of a new motion sample
 constexpr float kMovingSpeed = 0.5f;      // m/s: the character walks
 
-enum Layer { kBodyParts = 8, kKillParts = 10, kBarrels = 14, kWholeBodies = 16, kBuilding = 18 };
+enum Layer {
+  kBodyParts = 8,
+  kKillParts = 10,
+  kBarrels = 14,
+  kWholeBodies = 16,
+  kBuilding = 18,
+  kAxes = 27
+};
 
 struct Seen {
   TargetKind kind;
   Node* root;
   Bounds box;
+  bool armed = false;
 };
 
 bool kindOfLayer(int layer, Node& node, TargetKind& kind, Node*& root) {
@@ -57,15 +65,27 @@ bool kindOfLayer(int layer, Node& node, TargetKind& kind, Node*& root) {
 std::vector<Seen> gather(Scene& scene) {
   std::vector<Seen> seen;
   for (Collider* c : scene.findAll<Collider>()) {
-    if (!c->enabled()) continue;
+    // An axe in the hand shows though its collider waits for the throw.
+    if (!c->enabled() && c->layer() != kAxes) continue;
     TargetKind kind;
     Node* root = nullptr;
     if (!kindOfLayer(c->layer(), c->node(), kind, root)) continue;
     auto same = std::find_if(seen.begin(), seen.end(),
                              [&](const Seen& s) { return s.root == root && s.kind == kind; });
+    const bool axeInHand = c->layer() == kAxes && kind == TargetKind::Enemy;
+    if (axeInHand) {
+      // The axe marks its holder; the holder's size is its body's alone.
+      if (same != seen.end())
+        same->armed = true;
+      else
+        seen.push_back({kind, root, Bounds{}, true});
+      continue;
+    }
     const Bounds b = c->bounds();
     if (same == seen.end()) {
       seen.push_back({kind, root, b});
+    } else if (same->box.size() == Vec3(0) && same->box.min == Vec3(0)) {
+      same->box = b;
     } else {
       same->box.encapsulate(b.min);
       same->box.encapsulate(b.max);
@@ -183,8 +203,10 @@ const Sight& Eyes::look(Engine& engine) {
   s.balloonsShown = countGauge(engine.scene());
 
   for (const Seen& seen : gather(engine.scene())) {
+    if (seen.box.min == seen.box.max) continue;  // an axe whose holder shows no body
     Target t;
     t.kind = seen.kind;
+    t.armed = seen.armed;
     t.root = seen.root;
     pointsOf(seen, t);
     if (!s.onPlayfield(t.aim, t.screen) || hiddenByGround(s.eye, t.aim)) continue;
@@ -198,16 +220,25 @@ const Sight& Eyes::look(Engine& engine) {
 }
 
 bool Eyes::controlShown(Engine& engine, const std::string& name, Vec2& centre) {
-  bool found = false;
-  engine.scene().forEachNode([&](Node& node) {
-    if (found || node.name != name) return;
-    auto* rect = node.getComponent<UIRect>();
-    if (!rect || !node.getComponent<UIButton>()) return;
-    if (UIGroup::alphaOf(node) < 0.9f || !UIGroup::touchableOf(node)) return;
-    centre = rect->screenRect().center();
-    found = true;
-  });
-  return found;
+  auto known = std::find_if(controls_.begin(), controls_.end(),
+                            [&](const Control& c) { return c.name == name; });
+  if (known == controls_.end()) {
+    // UI buttons stay for the scene's life: look each one up once.
+    Node* button = nullptr;
+    engine.scene().forEachNode(
+        [&](Node& node) {
+          if (!button && node.name == name && node.getComponent<UIButton>() &&
+              node.getComponent<UIRect>())
+            button = &node;
+        },
+        true);
+    known = controls_.insert(controls_.end(), {name, Ref<Node>(button)});
+  }
+  Node* node = known->node.get();
+  if (!node || !node->activeInHierarchy()) return false;
+  if (UIGroup::alphaOf(*node) < 0.9f || !UIGroup::touchableOf(*node)) return false;
+  centre = node->getComponent<UIRect>()->screenRect().center();
+  return true;
 }
 
 }  // namespace arc::autoplay

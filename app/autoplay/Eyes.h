@@ -17,17 +17,18 @@ class Camera;
 
 namespace arc::autoplay {
 
-enum class TargetKind { Enemy, Drone, Barrel, Prop };
+enum class TargetKind { Enemy, Drone, Barrel, Prop, Axe };  // Axe: one flying at the player
 
 struct Target {
   TargetKind kind = TargetKind::Enemy;
-  Ref<Node> root;    // the enemy, drone, barrel or prop as a whole
-  Vec3 aim{0};       // the point a player touches: an enemy's chest, an object's middle
-  Vec3 top{0};       // an enemy's head; an object's top
-  Vec3 bottom{0};    // an enemy's hips; an object's bottom
-  Vec2 screen{0};    // `aim` on the screen, pixels from the lower left
-  float range = 0;   // horizontal distance from the player's character, metres
-  Vec3 velocity{0};  // watched motion, metres per second of game time
+  Ref<Node> root;      // the enemy, drone, barrel or prop as a whole
+  Vec3 aim{0};         // the point a player touches: an enemy's chest, an object's middle
+  Vec3 top{0};         // an enemy's head; an object's top
+  Vec3 bottom{0};      // an enemy's hips; an object's bottom
+  Vec2 screen{0};      // `aim` on the screen, pixels from the lower left
+  float range = 0;     // horizontal distance from the player's character, metres
+  Vec3 velocity{0};    // watched motion, metres per second of game time
+  bool armed = false;  // an enemy with an axe in its hand
 };
 
 struct Sight {
@@ -54,9 +55,13 @@ class Eyes {
   // Looks at the running scene; the result stays valid until the next call.
   const Sight& look(Engine& engine);
   const Sight& sight() const { return sight_; }
-  // The centre of a UI control that is shown and takes touches now.
-  static bool controlShown(Engine& engine, const std::string& name, Vec2& centre);
-  void forget() { watched_.clear(); }  // a new scene: nothing seen before counts
+  // The centre of a UI control (a button of that name) that is shown and takes touches now.
+  bool controlShown(Engine& engine, const std::string& name, Vec2& centre);
+  // A new scene: nothing seen before counts.
+  void forget() {
+    watched_.clear();
+    controls_.clear();
+  }
 
  private:
   struct Watched {
@@ -67,6 +72,11 @@ class Eyes {
   };
   Vec3 watch(Node* root, const Vec3& position, double time);
   std::vector<Watched> watched_;
+  struct Control {
+    std::string name;
+    Ref<Node> node;  // none: the scene has no such button
+  };
+  std::vector<Control> controls_;  // UI buttons looked up in this scene
   Vec3 lastPlayer_{0};
   Sight sight_;
 };

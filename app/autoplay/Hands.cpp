@@ -29,8 +29,11 @@ std::unique_ptr<Hands> makeHands(ControlMode mode) {
 std::vector<const Target*> worthTargets(const Sight& sight) {
   const float reach = sight.playerMoving ? kNearRange : kStandingRange;
   std::vector<const Target*> out;
+  // An enemy with an axe throws it as soon as the player stops near it: it goes first.
   for (const Target& t : sight.targets)
-    if ((t.kind == TargetKind::Enemy || t.kind == TargetKind::Drone) && t.range < reach)
+    if (t.kind == TargetKind::Enemy && t.armed && t.range < kStandingRange) out.push_back(&t);
+  for (const Target& t : sight.targets)
+    if ((t.kind == TargetKind::Enemy || t.kind == TargetKind::Drone) && !t.armed && t.range < reach)
       out.push_back(&t);
   for (const Target& barrel : sight.targets) {
     if (barrel.kind != TargetKind::Barrel || barrel.range > reach) continue;

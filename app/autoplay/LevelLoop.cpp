@@ -29,12 +29,15 @@ void LevelLoop::putSaveAt(int level) {
 }
 
 void LevelLoop::prepareSave() {
+  // The same start on every run: no gold, no upgrades, no levels remembered.
+  for (const char* key : {"Gold", "UpgradeLevel", "prevLvl", "prevLvl1", "prevLvl2"})
+    engine_.store.setInt(key, 0);
   putSaveAt(settings_.first);
 }
 
 bool LevelLoop::tapControl(const char* name) {
   Vec2 at;
-  if (!Eyes::controlShown(engine_, name, at)) return false;
+  if (!eyes_.controlShown(engine_, name, at)) return false;
   const double now = engine_.time.unscaledTime;
   if (lastTap_ >= 0 && now - lastTap_ < kTapRepeat) return true;
   finger_.tap(at);
@@ -58,7 +61,7 @@ void LevelLoop::newScene() {
 bool LevelLoop::answerOverlays() {
   if (tapControl("Accept")) return true;
   Vec2 at;
-  if (!Eyes::controlShown(engine_, "CloseButton", at)) return false;
+  if (!eyes_.controlShown(engine_, "CloseButton", at)) return false;
   Node* label = engine_.scene().findByName("CloseLabel");
   const auto* text = label ? label->getComponent<UIText>() : nullptr;
   if (text && text->text == "X") tapControl("CloseButton");
@@ -111,7 +114,7 @@ void LevelLoop::readResult() {
   const bool won = r.result == "win";
   // The result screen's own control leads on.
   Vec2 at;
-  if (!Eyes::controlShown(engine_, won ? "NextButton" : "RetryButton", at)) return;
+  if (!eyes_.controlShown(engine_, won ? "NextButton" : "RetryButton", at)) return;
   resultsSeen_ = levelResults().size();
   record(won ? "win" : "loss", r.time, r.kills, r.slot);
   next(won);
