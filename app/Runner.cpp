@@ -13,6 +13,7 @@
 #include "platform/core/Report.h"
 #include "platform/input/InputScript.h"
 #include "platform/math/Random.h"
+#include "platform/physics/LayerMatrix.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 
@@ -30,6 +31,8 @@ std::string setUpEngine(Engine& engine, const Options& o, std::unique_ptr<LocalS
   random().seed(
       o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   registerAllComponents();
+  if (std::string physicsError; !loadPhysicsSettings(kPhysicsSettingsPath, physicsError))
+    return physicsError;
   std::string sdkError;
   sdk = LocalSdk::create(kSdkSettingsPath, sdkError);
   if (!sdk) return sdkError;

@@ -2,6 +2,7 @@
 
 #include "game/ads/AdsModule.h"
 #include "game/cutting/CuttingModule.h"
+#include "game/effects/EffectsModule.h"
 #include "game/enemies/AirModule.h"
 #include "game/enemies/AxesModule.h"
 #include "game/enemies/EnemiesModule.h"
@@ -41,6 +42,7 @@ void registerAllComponents() {
   registerAirComponents();
   registerPopulationComponents();
   registerRopesComponents();
+  registerEffectsComponents();
 }
 
 }  // namespace arc

@@ -1,5 +1,6 @@
 #include "game/cutting/ArmorController.h"
 
+#include "game/effects/ImpactEffects.h"
 #include "platform/core/Engine.h"
 
 #include "platform/core/Node.h"
@@ -34,6 +35,7 @@ void ArmorController::Fracture() {
   const size_t plates = group.childCount();
   if (plates > 0) {
     const Vec3 centre = platesCentre();
+    ImpactEffects::armourBrokeAt(centre);
     const Vec3 drift = group.root()->forward() * kForwardDrift;
     // Each detach removes the first child, so the loop always takes the current first one.
     for (size_t i = 0; i < plates; ++i) {

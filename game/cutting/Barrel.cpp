@@ -1,5 +1,6 @@
 #include "game/cutting/Barrel.h"
 
+#include "game/effects/ImpactEffects.h"
 #include "game/enemies/AxeController.h"
 #include "game/enemies/DroneController.h"
 #include "game/enemies/EnemyController.h"
@@ -21,6 +22,9 @@ constexpr uint32_t bit(int layer) {
 constexpr float kFullLift = 1.8f;   // metres above the ground for the full target mass
 constexpr float kImpactSpeed = 3;   // m/s of vertical speed that sets the barrel off
 constexpr float kGroundProbe = 10;  // metres searched below the barrel
+// The ground probe starts this far up inside the barrel: a ray that starts exactly on the
+// surface the barrel stands on can pass through it and find the ground below instead.
+constexpr float kProbeRaise = 0.25f;
 constexpr float kReach = 7.5f;      // radius of the sphere the blast reaches
 constexpr float kReachRaise = 1;    // that sphere's centre above the barrel
 constexpr float kPushRadius = 8;    // falloff radius of every push
@@ -62,6 +66,11 @@ void freeAndPush(RigidBody* body, float strength, const Vec3& centre) {
   push(body, strength, centre);
 }
 
+bool probeDown(const Vec3& from, uint32_t layers, RaycastHit& hit) {
+  const Ray down{from + kUp * kProbeRaise, -kUp};
+  return Physics::raycast(down, hit, kGroundProbe + kProbeRaise, layers);
+}
+
 }  // namespace
 
 void Barrel::reflect(Reflector& r) {
@@ -82,8 +91,7 @@ void Barrel::start() {
   if (RB) startMass = RB->mass();
   groundY = node().position().y;
   RaycastHit hit;
-  if (Physics::raycast(Ray{node().position(), -kUp}, hit, kGroundProbe, kStartGround))
-    groundY = hit.point.y;
+  if (probeDown(node().position(), kStartGround, hit)) groundY = hit.point.y;
 }
 
 void Barrel::update() {
@@ -110,6 +118,7 @@ void Barrel::Explode() {
   for (Collider* c : Physics::overlapSphere(centre + kUp * kReachRaise, kReach, kReachLayers))
     if (c) blast(*c, centre);
   showEffect();
+  ImpactEffects::blastAt(centre);
   scene()->destroy(&node());
 }
 
@@ -145,7 +154,7 @@ void Barrel::showEffect() {
   const Vec3 at = node().position();
   float gy = at.y;
   RaycastHit hit;
-  if (Physics::raycast(Ray{at, -kUp}, hit, kGroundProbe, kEffectGround)) gy = hit.point.y;
+  if (probeDown(at, kEffectGround, hit)) gy = hit.point.y;
   if (!expl) return;
   expl->setParent(nullptr, true);
   expl->setPositionAndRotation(Vec3(at.x, gy, at.z), kIdentity);

@@ -97,6 +97,7 @@ void ShurikenController::Init() {
   directions.clear();
   positions.clear();
   timeOfFlight = arcLength / speed;
+  stepFrom_ = stepTo_ = node().position();
   // A sleeping body stops reporting trigger contacts; a shuriken must never sleep.
   if (auto* body = getComponent<RigidBody>()) body->setSleepThreshold(0);
 
@@ -166,7 +167,9 @@ void ShurikenController::flyTo(const Vec3& p) {
   const Vec3 toward = world - node().position();
   node().setRotation(lookRotation(isRealStep(toward) ? toward : node().forward(), kUp));
   node().rotate(Vec3(0, 0, currentAngle));
+  stepFrom_ = node().position();
   node().setLocalPosition(p);
+  stepTo_ = node().position();
 }
 
 void ShurikenController::ReturnToPool() {

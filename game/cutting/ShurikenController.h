@@ -90,9 +90,13 @@ class ShurikenController : public Behaviour {
   void touchBodyPart(Collider& part);
   // Breaks the armour over a body part and spends the shuriken; false when it has none.
   bool breakArmour(Sliceable& s, Node& root);
-  void recordForThisThrow(Node& part);
-  void cutAtOnce(Sliceable* s);
-  Plane bladePlane() const;
+  void recordForThisThrow(Collider& part);
+  void cutAtOnce(Sliceable* s, const Collider& touched);
+  // Where the blade was when it touched `other`: the point of this frame's step nearest the
+  // collider's centre. Contacts are reported after the whole step, by which time a fast blade
+  // may have left a small object behind.
+  Vec3 touchPoint(const Collider& other) const;
+  Plane bladePlane(const Collider& touched) const;
 
   Node* carrier() const;
   float bankFactor() const;
@@ -101,6 +105,9 @@ class ShurikenController : public Behaviour {
   void spinBlade(float dt);
   // Faces the carrier-space point p (as a world point), rolls by currentAngle, moves there.
   void flyTo(const Vec3& p);
+
+  Vec3 stepFrom_{0};  // world position before and after this frame's step
+  Vec3 stepTo_{0};
 };
 
 }  // namespace arc

@@ -34,8 +34,19 @@ long indexOf(const std::vector<Ref<T>>& list, const T* x) {
 }
 }  // namespace
 
-Plane ShurikenController::bladePlane() const {
-  return Plane::fromPointNormal(node().position(), node().up());
+Vec3 ShurikenController::touchPoint(const Collider& other) const {
+  const Vec3 now = node().position();
+  // Moved by hand since its last step: the step says nothing about the touch.
+  if (distance(now, stepTo_) > 1e-4f) return now;
+  const Vec3 step = stepTo_ - stepFrom_;
+  const float len2 = dot(step, step);
+  if (len2 <= 0) return now;
+  const float t = clamp01(dot(other.bounds().center() - stepFrom_, step) / len2);
+  return stepFrom_ + step * t;
+}
+
+Plane ShurikenController::bladePlane(const Collider& touched) const {
+  return Plane::fromPointNormal(touchPoint(touched), node().up());
 }
 
 void ShurikenController::onTriggerEnter(Collider& other) {
@@ -46,9 +57,9 @@ void ShurikenController::onTriggerEnter(Collider& other) {
     if (!flying) return;
     touchBodyPart(other);
   }
-  if (other.layer() == kPropLayer) cutAtOnce(hit.getComponent<Sliceable>());
+  if (other.layer() == kPropLayer) cutAtOnce(hit.getComponent<Sliceable>(), other);
   if (other.layer() == kBuildingLayer || other.layer() == kLooseLayer)
-    cutAtOnce(hit.getComponent<Sliceable>());
+    cutAtOnce(hit.getComponent<Sliceable>(), other);
   if (other.layer() == kBarrelLayer) {
     if (!flying) return;
     callOperation(findComponentNamed(hit, "Barrel"), "Explode");
@@ -58,7 +69,7 @@ void ShurikenController::onTriggerEnter(Collider& other) {
     Sliceable* s = firstSliceable(&hit);
     auto* holder = s ? s->getComponent<CutHolder>() : nullptr;
     if (holder && holder->cutBy(&node())) return;
-    cutAtOnce(s);
+    cutAtOnce(s, other);
   }
 }
 
@@ -86,12 +97,12 @@ void ShurikenController::touchBodyPart(Collider& part) {
       return;
     }
     if (!cutter) return;
-    cutter->recordTouch(node(), partNode, node().position(), node().up());
+    cutter->recordTouch(node(), partNode, touchPoint(part), node().up());
   }
   if (PC && PC->trajectoryControls) {
     // Broken armour spends the shuriken, but the part it covered still counts as passed.
     breakArmour(*s, *root);
-    recordForThisThrow(partNode);
+    recordForThisThrow(part);
   }
 }
 
@@ -103,7 +114,8 @@ bool ShurikenController::breakArmour(Sliceable& s, Node& root) {
   return true;
 }
 
-void ShurikenController::recordForThisThrow(Node& part) {
+void ShurikenController::recordForThisThrow(Collider& collider) {
+  Node& part = collider.node();
   Node* root = part.root();
   long k = indexOf(enemies, root);
   if (k < 0) {
@@ -116,18 +128,18 @@ void ShurikenController::recordForThisThrow(Node& part) {
   if (indexOf(enemyParts[k], &part) >= 0 || !root->compareTag("Enemy")) return;
   if (bodyPartOrder(&part) == 0) return;
   enemyParts[k].emplace_back(&part);
-  positions[k].push_back(node().position());
+  positions[k].push_back(touchPoint(collider));
   directions[k].push_back(node().up());
 }
 
-void ShurikenController::cutAtOnce(Sliceable* s) {
+void ShurikenController::cutAtOnce(Sliceable* s, const Collider& touched) {
   if (!s) return;
   auto* holder = s->getComponent<CutHolder>();
   // Without a record the shuriken would cut each fresh piece again as it flies through it.
   if (!holder || holder->cutBy(&node())) return;
   ++sliceId;
   holder->previousCuts.emplace_back(&node());
-  holder->lastCutPlane = bladePlane();
+  holder->lastCutPlane = bladePlane(touched);
   s->cut(holder->lastCutPlane, sliceId);
 }
 

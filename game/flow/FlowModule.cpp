@@ -1,11 +1,13 @@
 #include "game/flow/FlowModule.h"
 
+#include "game/flow/CoinFlight.h"
 #include "game/flow/Confetti.h"
 #include "game/flow/FPSDisplay1.h"
 #include "game/flow/FingerMovement.h"
 #include "game/flow/FlowReport.h"
 #include "game/flow/NoSleep.h"
 #include "game/flow/SceneController.h"
+#include "game/flow/SlideIn.h"
 #include "game/flow/UiControlLocator.h"
 #include "platform/core/Registry.h"
 
@@ -18,6 +20,8 @@ void registerFlowComponents() {
   registry.add<FingerMovement>();
   registry.add<FPSDisplay1>();
   registry.add<NoSleep>();
+  registry.add<SlideIn>();
+  registry.add<CoinFlight>();
   installUiControlLocator();
   addFlowReportSections();
 }

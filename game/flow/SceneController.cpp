@@ -152,6 +152,7 @@ void SceneController::EndLevelVictory() {
   int reward = std::clamp(kGoldPerKill * kills, 0, kMaxReward);
   if (rewardText) rewardText->text = "+" + std::to_string(reward);
   gold += reward;
+  lastReward = reward;
   int wonSlot = level > levelCount() ? currentScene : level - 1;
   recordResult(true, wonSlot);
   rememberWonSlot(wonSlot);

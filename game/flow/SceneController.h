@@ -27,6 +27,7 @@ class SceneController : public Behaviour {
   static inline int kills = 0;
   static inline int progress = 0;
   static inline int gold = 0;
+  static inline int lastReward = 0;  // gold paid by the last victory, for the reward animation
 
   // --- designer values ---------------------------------------------------------------------
   std::vector<Ref<Node>> allLevels;  // level templates; the index is the level slot

@@ -15,21 +15,14 @@ namespace arc {
 // Stored in btCollisionObject::getUserIndex().
 enum ObjectTag : int { kTagNone = 0, kTagBody = 1, kTagCollider = 2 };
 
-// Collision groups: bodies, kinematic bodies, scenery, triggers and ropes.
-inline constexpr int kGroupDynamic = btBroadphaseProxy::DefaultFilter;
-inline constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
-inline constexpr int kGroupKinematic = btBroadphaseProxy::KinematicFilter;
-inline constexpr int kGroupTrigger = btBroadphaseProxy::SensorTrigger;
-inline constexpr int kGroupRope = 1 << 6;
-inline constexpr int kMaskDynamic = btBroadphaseProxy::AllFilter & ~kGroupRope;
-inline constexpr int kMaskKinematic = kMaskDynamic & ~(kGroupStatic | kGroupKinematic);
-inline constexpr int kMaskStatic = kMaskDynamic & ~(kGroupStatic | kGroupKinematic);
-inline constexpr int kMaskTrigger = kMaskDynamic;
+// Broadphase filtering: a collider's group is 1 << its layer and its mask its layer's row of the
+// collision matrix (a body's are the union over its shapes); ropes have neither and meet
+// nothing. PairFilter adds what layers cannot say.
 
 class PhysicsWorld;
 
-// Two objects without a body never meet (static triggers and scenery), nor two parts of one
-// body; otherwise the usual group/mask test.
+// Layers must meet both ways; two objects that cannot move on their own (static or kinematic,
+// triggers aside) never meet, nor two objects without a body, nor two parts of one body.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };

@@ -81,6 +81,7 @@ class Collider : public Component {
   RigidBody* owner_ = nullptr;  // body whose compound holds this shape
   int childIndex_ = -1;
   bool builtTrigger_ = false;
+  int builtLayer_ = 0;
   uint32_t builtVersion_ = ~0u;
   Vec3 relPosition_{0};
   Quat relRotation_{kIdentity};

@@ -5,11 +5,17 @@
 #include "platform/core/Node.h"
 #include "platform/physics/BulletParts.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 
 namespace arc {
 namespace {
+
+// Shapes of one body share its group and mask; their own layers decide here.
+bool layersMeet(const Collider& a, const Collider& b) {
+  return Physics::layerCollisions().meets(a.layer(), b.layer());
+}
 
 bool usable(const Ref<Collider>& r) {
   Collider* c = r.get();
@@ -47,8 +53,8 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
   std::unordered_map<Collider*, float>& hits;
   AllSweepHits(const PhysicsWorld& w, const Collider& s, std::unordered_map<Collider*, float>& h)
       : world(w), self(s), hits(h) {
-    m_collisionFilterGroup = kGroupTrigger;
-    m_collisionFilterMask = kMaskTrigger;
+    m_collisionFilterGroup = int(1u << s.layer());
+    m_collisionFilterMask = int(Physics::layerCollisions().row(s.layer()));
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ConvexResultCallback::needsCollision(proxy)) return false;
@@ -58,7 +64,7 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = world.colliderOf(r.m_hitCollisionObject, child);
-    if (!c || c == &self) return m_closestHitFraction;
+    if (!c || c == &self || !layersMeet(*c, self)) return m_closestHitFraction;
     RigidBody* mine = self.ownerBody();
     RigidBody* theirs = world.bodyOf(r.m_hitCollisionObject);
     if ((!mine && !theirs) || (mine && mine == theirs)) return m_closestHitFraction;
@@ -98,7 +104,7 @@ void ContactTracker::gatherManifolds(PairSet& triggers, std::vector<PairKey>& tr
       const btManifoldPoint& pt = m->getContactPoint(j);
       Collider* c0 = world_.colliderOf(m->getBody0(), pt.m_index0);
       Collider* c1 = world_.colliderOf(m->getBody1(), pt.m_index1);
-      if (!c0 || !c1 || c0 == c1) continue;
+      if (!c0 || !c1 || c0 == c1 || !layersMeet(*c0, *c1)) continue;
       PairKey key = keyOf(c0, c1);
       bool trigger = c0->isTrigger() || c1->isTrigger();
       PairSet& now = trigger ? triggers : solids;

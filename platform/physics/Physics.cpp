@@ -14,6 +14,8 @@ namespace {
 
 bool g_hitTriggers = true;
 Vec3 g_gravity{0, -9.81f, 0};
+LayerMatrix g_layers;
+uint32_t g_layersVersion = 0;
 // Rays longer than this lose Bullet's float precision; nothing in a level is that far.
 constexpr float kLongestRay = 10000.0f;
 
@@ -35,8 +37,8 @@ struct FilteredRay : btCollisionWorld::RayResultCallback {
   FilteredRay(const PhysicsWorld& w, uint32_t m, bool t, bool a, btVector3 f, btVector3 e)
       : world(w), mask(m), triggers(t), all(a), from(f), to(e) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return RayResultCallback::needsCollision(proxy) &&
-           static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex() != kTagNone;
+    // The query's own layer mask decides, not the collision matrix.
+    return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex() != kTagNone;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -168,6 +170,17 @@ void setQueriesHitTriggers(bool on) {
 }
 Vec3 gravity() {
   return g_gravity;
+}
+const LayerMatrix& layerCollisions() {
+  return g_layers;
+}
+void setLayerCollisions(const LayerMatrix& m) {
+  if (m == g_layers) return;
+  g_layers = m;
+  ++g_layersVersion;
+}
+uint32_t layerCollisionsVersion() {
+  return g_layersVersion;
 }
 void setGravity(const Vec3& g) {
   g_gravity = g;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/physics/LayerMatrix.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace arc {
@@ -32,6 +33,13 @@ void setQueriesHitTriggers(bool on);
 // World gravity for every scene (default (0, −9.81, 0)).
 Vec3 gravity();
 void setGravity(const Vec3& g);
+
+// Which layers meet, for every world (default: all meet). Worlds pick up a change before their
+// next step or query.
+const LayerMatrix& layerCollisions();
+void setLayerCollisions(const LayerMatrix& m);
+// Bumped by each change of the matrix.
+uint32_t layerCollisionsVersion();
 
 // The running scene's world, or null when no engine runs.
 PhysicsWorld* currentWorld();

@@ -23,6 +23,12 @@ RigidBody* ownerOfObject(const btCollisionObject* o) {
   return nullptr;
 }
 
+// Static and kinematic solids push nothing of each other's. (A trigger's ghost carries Bullet's
+// default static flag, so the trigger flag decides.)
+bool immovable(const btCollisionObject* o) {
+  return o->isStaticOrKinematicObject() && o->hasContactResponse();
+}
+
 // Contacts use the mean of both sides' friction and bounciness.
 btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
   return (a->getFriction() + b->getFriction()) * 0.5f;
@@ -51,6 +57,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
   auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
   auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
   if (oa->getUserIndex() == kTagNone || ob->getUserIndex() == kTagNone) return true;
+  if (immovable(oa) && immovable(ob)) return false;
   RigidBody* ra = ownerOfObject(oa);
   RigidBody* rb = ownerOfObject(ob);
   if (!ra && !rb) return false;
@@ -94,6 +101,37 @@ void PhysicsWorld::setGravity(const Vec3& g) {
     b->applyGravity();
 }
 
+// --- collision filters ----------------------------------------------------------------------
+
+// A body meets what any of its shapes meets; PairFilter and the contact tracker sort out the
+// shapes of a body whose layers differ.
+void PhysicsWorld::enterWorld(RigidBody& b) {
+  const LayerMatrix& m = Physics::layerCollisions();
+  uint32_t group = 0, mask = 0;
+  for (const Collider* c : b.children_) {
+    group |= 1u << c->builtLayer_;
+    mask |= m.row(c->builtLayer_);
+  }
+  bt_->world->addRigidBody(b.body_.get(), int(group), int(mask));
+}
+
+void PhysicsWorld::enterWorld(Collider& c, btCollisionObject& object) {
+  bt_->world->addCollisionObject(&object, int(1u << c.builtLayer_),
+                                 int(Physics::layerCollisions().row(c.builtLayer_)));
+}
+
+// The matrix changed: every object takes its new group and mask.
+void PhysicsWorld::refreshFilters() {
+  filtersVersion_ = Physics::layerCollisionsVersion();
+  for (Collider* c : colliders_)
+    if (c->object_) {
+      bt_->world->removeCollisionObject(c->object_.get());
+      enterWorld(*c, *c->object_);
+    }
+  for (RigidBody* b : bodies_)
+    readdBody(*b);
+}
+
 // --- membership ---------------------------------------------------------------------------
 
 void PhysicsWorld::addBody(RigidBody& b) {
@@ -113,10 +151,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
   body.setWorldTransform(t);
   body.setInterpolationWorldTransform(t);
   b.motion_->pose = t;
-  if (b.isKinematic_)
-    bt_->world->addRigidBody(&body, kGroupKinematic, kMaskKinematic);
-  else
-    bt_->world->addRigidBody(&body, kGroupDynamic, kMaskDynamic);
+  enterWorld(b);
   b.inWorld_ = true;
   b.shapeDirty_ = true;
   bodies_.push_back(&b);
@@ -147,10 +182,7 @@ void PhysicsWorld::readdBody(RigidBody& b) {
   if (!b.inWorld_) return;
   btRigidBody& body = *b.body_;
   bt_->world->removeRigidBody(&body);
-  if (b.isKinematic_)
-    bt_->world->addRigidBody(&body, kGroupKinematic, kMaskKinematic);
-  else
-    bt_->world->addRigidBody(&body, kGroupDynamic, kMaskDynamic);
+  enterWorld(b);
 }
 
 void PhysicsWorld::addCollider(Collider& c) {
@@ -188,7 +220,7 @@ void PhysicsWorld::removeListener(StepListener* l) {
 }
 
 void PhysicsWorld::addSoftBody(btSoftBody* body) {
-  bt_->world->addSoftBody(body, kGroupRope, 0);
+  bt_->world->addSoftBody(body, 0, 0);
 }
 void PhysicsWorld::removeSoftBody(btSoftBody* body) {
   bt_->world->removeSoftBody(body);
@@ -252,10 +284,7 @@ void PhysicsWorld::dropShape(RigidBody& b) {
   b.compound_ = std::make_unique<btCompoundShape>(true, 0);
   b.body_->setCollisionShape(b.compound_.get());
   if (b.inWorld_) {
-    if (b.isKinematic_)
-      bt_->world->addRigidBody(b.body_.get(), kGroupKinematic, kMaskKinematic);
-    else
-      bt_->world->addRigidBody(b.body_.get(), kGroupDynamic, kMaskDynamic);
+    enterWorld(b);
   }
 }
 
@@ -263,6 +292,7 @@ void PhysicsWorld::attachCollider(Collider& c) {
   RigidBody* owner = ownerFor(c);
   c.owner_ = owner;
   c.builtTrigger_ = c.isTrigger_;
+  c.builtLayer_ = c.layer();
   c.builtVersion_ = ~0u;
   if (!c.shape_) return;
   if (c.isTrigger_) {
@@ -274,7 +304,7 @@ void PhysicsWorld::attachCollider(Collider& c) {
     ghost->setUserIndex(kTagCollider);
     ghost->setUserPointer(&c);
     ghost->setWorldTransform(toBt(c.shapePosition(), c.shapeRotation()));
-    bt_->world->addCollisionObject(ghost.get(), kGroupTrigger, kMaskTrigger);
+    enterWorld(c, *ghost);
     c.object_ = std::move(ghost);
     c.hasPrevPose_ = false;
   } else if (owner) {
@@ -289,7 +319,7 @@ void PhysicsWorld::attachCollider(Collider& c) {
     obj->setFriction(c.friction_);
     obj->setRestitution(c.bounciness_);
     obj->setWorldTransform(toBt(c.shapePosition(), c.shapeRotation()));
-    bt_->world->addCollisionObject(obj.get(), kGroupStatic, kMaskStatic);
+    enterWorld(c, *obj);
     c.object_ = std::move(obj);
   }
 }
@@ -315,6 +345,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
     }
     attachCollider(c);
   }
+  if (c.layer() != c.builtLayer_) moveToLayer(c);
   if (c.object_) {
     placeObject(c);
     return;
@@ -331,6 +362,17 @@ void PhysicsWorld::syncCollider(Collider& c) {
   if (glm::length(rp - c.relPosition_) > 1e-5f ||
       1.0f - std::abs(glm::dot(rr, c.relRotation_)) > 1e-7f)
     c.owner_->shapeDirty_ = true;
+}
+
+// A node moved to another layer: its collider takes that layer's group and mask.
+void PhysicsWorld::moveToLayer(Collider& c) {
+  c.builtLayer_ = c.layer();
+  if (c.object_) {
+    bt_->world->removeCollisionObject(c.object_.get());
+    enterWorld(c, *c.object_);
+  } else if (c.owner_) {
+    c.owner_->shapeDirty_ = true;
+  }
 }
 
 void PhysicsWorld::rebuildCompound(RigidBody& b) {
@@ -386,10 +428,7 @@ void PhysicsWorld::rebuildCompound(RigidBody& b) {
   b.motion_->pose = t;
   b.syncedVersion_ = bn.transformVersion();
   if (b.inWorld_) {
-    if (b.isKinematic_)
-      bt_->world->addRigidBody(&body, kGroupKinematic, kMaskKinematic);
-    else
-      bt_->world->addRigidBody(&body, kGroupDynamic, kMaskDynamic);
+    enterWorld(b);
   }
   jointsDirty_ = true;
 }
@@ -430,6 +469,7 @@ void PhysicsWorld::resolveOwners() {
 }
 
 void PhysicsWorld::syncTransforms() {
+  if (filtersVersion_ != Physics::layerCollisionsVersion()) refreshFilters();
   resolveOwners();
   for (RigidBody* b : bodies_)
     if (b->shapeDirty_) rebuildCompound(*b);

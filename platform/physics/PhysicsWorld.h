@@ -88,6 +88,10 @@ class PhysicsWorld : public SceneSystem {
   RigidBody* ownerFor(const Collider& c) const;
   void placeObject(Collider& c);
   void clearForces();
+  void enterWorld(RigidBody& b);
+  void enterWorld(Collider& c, btCollisionObject& object);
+  void refreshFilters();
+  void moveToLayer(Collider& c);
 
   Scene& scene_;
   std::unique_ptr<BulletParts> bt_;
@@ -100,6 +104,7 @@ class PhysicsWorld : public SceneSystem {
   bool bodiesDirty_ = true;  // depth order of bodies
   bool jointsDirty_ = true;
   int stepCount_ = 0;
+  uint32_t filtersVersion_ = 0;
 };
 
 }  // namespace arc

@@ -5,6 +5,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
@@ -16,6 +17,7 @@ void registerRenderComponents() {
   registry.add<Camera>();
   registry.add<Light>();
   registry.add<MeshRenderer>();
+  registry.add<Outline>();
   registry.add<SkinnedMeshRenderer>();
   registry.add<LineRenderer>();
   registry.add<TrailRenderer>();

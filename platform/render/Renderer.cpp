@@ -9,6 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OutlinePass.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shaders.h"
@@ -20,6 +21,7 @@ namespace arc {
 struct Renderer::Gl {
   GlProgram world, sky, flat;
   GpuCache cache;
+  OutlinePass outlines;
   GLuint emptyVao = 0, flatVao = 0, flatVbo = 0;
   size_t flatCapacity = 0;
   std::vector<WorldVertex> scratch;
@@ -63,7 +65,8 @@ bool Renderer::init(std::string& error) {
   gl_ = std::make_unique<Gl>();
   if (!gl_->world.build(shaders::kWorldVertex, shaders::kWorldFragment, error) ||
       !gl_->sky.build(shaders::kSkyVertex, shaders::kSkyFragment, error) ||
-      !gl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error)) {
+      !gl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error) ||
+      !gl_->outlines.init(error)) {
     gl_.reset();
     return false;
   }
@@ -210,6 +213,8 @@ void Renderer::drawMeshes(Scene& scene, Camera& camera) {
     ++stats_.meshes;
   }
 
+  stats_.meshes += gl_->outlines.draw(scene, camera, gl_->cache);
+  p.use();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -251,14 +256,8 @@ void Renderer::drawEffects(Scene& scene, Camera& camera) {
         eye, v);
   }
   Vec3 right = camera.node().right(), up = camera.node().up();
-  for (ParticleBurst* burst : scene.findAll<ParticleBurst>()) {
-    if (!burst->enabled()) continue;
-    for (const ParticleBurst::Particle& p : burst->particles()) {
-      Color c = p.color;
-      c.a *= ParticleBurst::fade(p);
-      appendBillboard(p.position, p.size, c, right, up, v);
-    }
-  }
+  for (ParticleBurst* burst : scene.findAll<ParticleBurst>())
+    if (burst->enabled()) burst->appendVertices(right, up, eye, v);
   if (v.empty()) return;
   GlProgram& p = gl_->world;
   p.use();

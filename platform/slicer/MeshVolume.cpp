@@ -27,18 +27,23 @@ VolumeInfo meshVolume(const Mesh& mesh) {
 }
 
 VolumeInfo pieceVolume(Node& piece) {
+  // Hidden meshes (armour not worn, parts switched off) are not part of the piece.
   std::vector<MeshFilter*> filters;
-  piece.getComponentsInChildren(filters, true);
+  piece.getComponentsInChildren(filters);
+  const Mat4 toPiece = piece.worldToLocal();
   VolumeInfo sum;
   int count = 0;
   for (MeshFilter* f : filters) {
     if (!f->mesh) continue;
     VolumeInfo v = meshVolume(*f->mesh);
-    Vec3 centre = &f->node() == &piece
-                      ? v.centre
-                      : piece.inverseTransformPoint(f->node().transformPoint(v.centre));
+    if (&f->node() != &piece) {
+      // A mesh below the piece counts with its size in the piece's space.
+      const Mat4 rel = toPiece * f->node().localToWorld();
+      v.volume *= std::fabs(glm::determinant(Mat3(rel)));
+      v.centre = transformPoint(rel, v.centre);
+    }
     sum.volume += v.volume;
-    sum.centre += centre;
+    sum.centre += v.centre;
     ++count;
   }
   if (count > 1) {

@@ -14,8 +14,9 @@ struct VolumeInfo {
 
 VolumeInfo meshVolume(const Mesh& mesh);
 
-// The meshes held by MeshFilters on the node and below it: the mean of their volumes and the
-// mean of their centres, taken into the node's local space (a piece normally has one mesh).
+// The meshes held by MeshFilters on the node and on its active descendants: the mean of their
+// volumes and the mean of their centres, each taken into the node's local space (a piece
+// normally has one mesh).
 VolumeInfo pieceVolume(Node& piece);
 
 }  // namespace arc

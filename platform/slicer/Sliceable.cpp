@@ -156,6 +156,14 @@ void Sliceable::tellHandlers(Node& negative, Node& positive) {
     h->onSliced(node(), negative, positive);
 }
 
+namespace {
+CutObserver cutObserver = nullptr;
+}
+
+void Sliceable::setCutObserver(CutObserver observer) {
+  cutObserver = observer;
+}
+
 bool Sliceable::cut(const Plane& worldPlane, int sliceId, SliceCallback done) {
   if (!accepts(sliceId)) return false;
   float len = glm::length(worldPlane.normal);
@@ -180,6 +188,7 @@ bool Sliceable::cut(const Plane& worldPlane, int sliceId, SliceCallback done) {
   Node& original = node();
   original.scene()->destroy(&original);
   tellHandlers(*negative, *positive);
+  if (cutObserver) cutObserver(world, *negative, *positive);
   if (done) done(original, negative, positive);
   cutting_ = false;
   return true;

@@ -13,9 +13,15 @@ namespace arc {
 // Told after the handlers; both pieces are null when the plane missed the mesh.
 using SliceCallback = std::function<void(Node& original, Node* negative, Node* positive)>;
 
+// Told after every cut that divided an object, once its handlers have run (effects listen).
+using CutObserver = void (*)(const Plane& worldPlane, Node& negative, Node& positive);
+
 class Sliceable : public Component {
   ARC_COMPONENT(Sliceable)
  public:
+  // One process-wide observer; null to stop.
+  static void setCutObserver(CutObserver observer);
+
   // Scaled seconds a cut with id 0 waits after the last cut of this object (or of the object it
   // was cut from). Cuts with any other id are never held back.
   float minCutInterval = 0.1f;

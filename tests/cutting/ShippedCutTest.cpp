@@ -2,6 +2,7 @@
 // props are wired for cutting as the game ships them.
 #include "HitFixture.h"
 #include "platform/core/Assets.h"
+#include "platform/slicer/MeshVolume.h"
 
 namespace arc::test {
 namespace {
@@ -138,6 +139,55 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedPropCut,
                                            PropCase{"prefabs/inserts/building_hut.json",
                                                     "WallBack"}),
                          [](const auto& info) { return std::string(info.param.target); });
+
+}  // namespace
+}  // namespace arc::test
+
+namespace arc::test {
+namespace {
+
+// A straight throw at any height of the trunk, from the hips to the shoulders, splits it: the
+// colliders that record a pass match the meshes that the pass then cuts.
+class ShippedTrunkHeights : public ShippedEnemyCut, public ::testing::WithParamInterface<float> {};
+
+TEST_P(ShippedTrunkHeights, ASplitTrunkKills) {
+  throwAlongZThrough(Vec3(0, GetParam(), 0), 60);
+  EXPECT_TRUE(isDead(ec)) << "a pass at " << GetParam() << " m left the enemy standing";
+  EXPECT_EQ(holders("cutOff1").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedTrunkHeights,
+                         ::testing::Values(0.96f, 1.03f, 1.1f, 1.16f, 1.25f, 1.4f, 1.47f),
+                         [](const auto& info) { return std::to_string(int(info.param * 100)); });
+
+}  // namespace
+}  // namespace arc::test
+
+namespace arc::test {
+namespace {
+
+float ownVolume(Node& piece) {
+  return meshVolume(*piece.getComponent<MeshFilter>()->mesh).volume;
+}
+
+// The halves of a cut share the body's mass by the volume of the meshes that show: the worn
+// armour groups under an unarmoured enemy's parts are hidden and weigh nothing in the split.
+TEST_F(ShippedEnemyCut, TrunkHalvesShareTheMassByTheVolumeOfTheirVisibleMeshes) {
+  Node* hips = part(enemy, "HipsMesh");
+  const float mass = part(enemy, "Hips")->getComponent<RigidBody>()->mass();
+  // Off centre, so that the halves differ: a quarter of the way up the hips.
+  const Vec3 at = hips->position() + Vec3(0, 0.04f, 0);
+  ASSERT_TRUE(hips->getComponent<Sliceable>()->cut(Plane::fromPointNormal(at, kUp), 1 << 20));
+  const auto g1 = holders("cutOff1"), g2 = holders("cutOff2");
+  ASSERT_EQ(g1.size(), 1u);
+  ASSERT_EQ(g2.size(), 1u);
+  Node* neg = g1[0]->find("HipsMesh");
+  Node* pos = g2[0]->find("HipsMesh");
+  ASSERT_TRUE(neg && pos);
+  const float vN = ownVolume(*neg), vP = ownVolume(*pos);
+  EXPECT_NEAR(g1[0]->getComponent<RigidBody>()->mass(), mass * vN / (vN + vP), 0.01f);
+  EXPECT_NEAR(g2[0]->getComponent<RigidBody>()->mass(), mass * vP / (vN + vP), 0.01f);
+}
 
 }  // namespace
 }  // namespace arc::test

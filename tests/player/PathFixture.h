@@ -99,7 +99,7 @@ class PathFixture : public ::testing::Test {
   PlayerController* addPlayer(float range = 6) {
     addFollower();
     Node* n = scene->createNode("Player");
-    n->setLayer(2);
+    n->setLayer(3);  // the player's range layer, as in prefabs/player.json
     n->setPosition(spline ? spline->point(0) : Vec3(0, 1.5f, 0));
     player = n->addComponent<PlayerController>();
     n->addComponent<RigidBody>()->setKinematic(true);  // moved by its node; meets triggers

@@ -198,5 +198,49 @@ TEST(Window, TheCanvasIsTheLargest916BoxAndPointsMapIntoIt) {
   EXPECT_EQ(windowToCanvas({270, 480}, {540, 960}, {1080, 1920}, hi), Vec2(540, 960));
 }
 
+TEST(ParticleBurst, EachKindStartsWhereItsShapeSaysAndReplaysInTheSameStorage) {
+  Engine e;
+  Node* n = e.scene().createNode("Burst");
+  n->setPosition({1, 2, 3});
+  n->setEulerAngles({90, 0, 0});  // the node's up axis is world forward
+  auto* burst = n->addComponent<ParticleBurst>();
+  burst->playOnEnable = false;
+  burst->count = 50;
+  burst->radius = 0.5f;
+  burst->spread = 0;
+  const Vec3 up = n->up(), centre = n->position();
+  struct Case {
+    ParticleBurst::Kind kind;
+    bool inPlane;    // starts in the node's xz plane
+    bool outward;    // moves away from the centre within the plane
+    bool alongMain;  // moves along the node's up axis
+  } cases[] = {
+      {ParticleBurst::Kind::Sheet, true, false, false},
+      {ParticleBurst::Kind::Ring, true, true, false},
+      {ParticleBurst::Kind::Sparks, false, false, true},
+      {ParticleBurst::Kind::Confetti, false, false, true},
+  };
+  for (const Case& c : cases) {
+    burst->kind = c.kind;
+    burst->play();
+    const auto* storage = burst->particles().data();
+    burst->play();
+    EXPECT_EQ(burst->particles().data(), storage) << int(c.kind) << ": replay reuses storage";
+    ASSERT_EQ(burst->particles().size(), 50u);
+    for (const auto& p : burst->particles()) {
+      Vec3 offset = p.position - centre;
+      if (c.inPlane) {
+        EXPECT_NEAR(glm::dot(offset, up), 0, 1e-4f) << int(c.kind);
+        EXPECT_LE(glm::length(offset), 0.5f + 1e-4f) << int(c.kind);
+      }
+      if (c.outward) {
+        EXPECT_NEAR(glm::dot(p.velocity, up), 0, 1e-3f) << int(c.kind);
+        EXPECT_GT(glm::dot(p.velocity, offset), 0) << int(c.kind);
+      }
+      if (c.alongMain) EXPECT_GT(glm::dot(normalizeSafe(p.velocity), up), 0.99f) << int(c.kind);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace arc

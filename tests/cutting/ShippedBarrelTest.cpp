@@ -1,0 +1,98 @@
+// Barrels of the shipped levels go off when a shuriken hits them and blow up the guards around
+// them; the shipped barrel weighs its own mass wherever it stands.
+#include <cstdio>
+
+#include "HitFixture.h"
+#include "game/cutting/Barrel.h"
+#include "platform/core/Assets.h"
+
+namespace arc::test {
+namespace {
+
+constexpr float kReach = 7.5f;  // the blast sphere, 1 m above the barrel
+
+class ShippedBarrel : public HitFixture {
+ protected:
+  void TearDown() override {
+    HitFixture::TearDown();
+    SceneController::level = 0;
+  }
+
+  Node* loadLevel(int level, int seed) {
+    scene = &engine.resetScene();
+    random().seed(uint64_t(seed));
+    Node* playerNode = scene->createNode("Player");
+    playerNode->setActive(false);
+    player = playerNode->addComponent<PlayerController>();
+    setMode(Mode::Trajectory);
+    poolHolder = scene->createNode("ShurikenPool");
+    fillPool(2);
+    SceneController::level = level;
+    char path[64];
+    std::snprintf(path, sizeof path, "levels/level%02d.json", level);
+    std::string error;
+    Node* tpl = Assets::instance().loadTemplate(path, error);
+    EXPECT_NE(tpl, nullptr) << error;
+    return tpl ? scene->instantiate(*tpl) : nullptr;
+  }
+  std::vector<Barrel*> barrels() const { return scene->findAll<Barrel>(); }
+
+  // Enemies whose whole-body volumes lie well inside the blast of a barrel at `at`.
+  std::vector<Ref<EnemyController>> guardsAround(const Vec3& at) const {
+    std::vector<Ref<EnemyController>> out;
+    for (EnemyController* e : scene->findAll<EnemyController>())
+      if (distance(e->node().position() + Vec3(0, 0.9f, 0), at + Vec3(0, 1, 0)) < kReach - 0.5f)
+        out.emplace_back(e);
+    return out;
+  }
+};
+
+TEST_F(ShippedBarrel, AThrowAtEachBarrelOfLevelsFiveToEightSetsItOffAndKillsItsGuards) {
+  for (int level = 5; level <= 8; ++level) {
+    int barrelsHit = 0;
+    for (int seed = 1; seed <= 40 && barrelsHit < 2; ++seed) {
+      ASSERT_NE(loadLevel(level, seed), nullptr);
+      frames(60);  // barrels and guards settle where their inserts put them
+      for (Barrel* b : barrels()) {
+        Ref<Barrel> barrel(b);
+        const Vec3 at = b->node().position();
+        const auto guards = guardsAround(at);
+        for (EnemyController* e : scene->findAll<EnemyController>())
+          e->PC = player;
+        // Straight down onto the lid, as a throw from a raised waypoint would come in.
+        ASSERT_NE(shoot(Throw{0, 0, 3, 3, 4}, at + Vec3(0, 3.5f, 0),
+                        fromToRotation(Vec3(0, 0, 1), Vec3(0, -1, 0))),
+                  nullptr);
+        frames(20);
+        EXPECT_TRUE(!barrel || barrel->exploded)
+            << "level " << level << " seed " << seed << ": barrel at " << at.x << "," << at.y << ","
+            << at.z << " did not go off";
+        for (const Ref<EnemyController>& g : guards)
+          EXPECT_TRUE(isDead(g)) << "level " << level << " seed " << seed << ": guard survived";
+        ++barrelsHit;
+        frames(60);  // the spent shuriken comes back to the pool
+      }
+    }
+    EXPECT_GE(barrelsHit, 2) << "level " << level << " never shows a barrel";
+  }
+}
+
+TEST_F(ShippedBarrel, StandingOnARaisedLedgeItKeepsItsOwnMass) {
+  Node* level = loadLevel(5, 1);
+  ASSERT_NE(level, nullptr);
+  Node* ledge = level->findDeep("Ledge1");
+  ASSERT_NE(ledge, nullptr);
+  std::string error;
+  Node* tpl = Assets::instance().loadTemplate("prefabs/barrel.json", error);
+  ASSERT_NE(tpl, nullptr) << error;
+  const float top = ledge->position().y + ledge->localScale().y * 0.5f;
+  Node* n =
+      scene->instantiate(*tpl, Vec3(ledge->position().x + 2, top, ledge->position().z), kIdentity);
+  frames(30);
+  auto* barrel = n->getComponent<Barrel>();
+  EXPECT_NEAR(barrel->groundY, top, 0.02f);
+  EXPECT_NEAR(barrel->RB->mass(), 16, 0.1f);
+}
+
+}  // namespace
+}  // namespace arc::test
