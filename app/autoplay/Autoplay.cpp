@@ -26,6 +26,23 @@ int levelTemplateCount(Engine& engine, std::string& error) {
   return sc ? int(sc->allLevels.size()) : 0;
 }
 
+// The process's resident memory in kilobytes (0 where /proc is not there).
+long residentKB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+nlohmann::json memoryJson(const std::vector<long>& kb) {
+  return {{"startKB", kb.front()},
+          {"endKB", kb.back()},
+          {"maxKB", *std::max_element(kb.begin(), kb.end())},
+          {"afterEachAttemptKB", std::vector<long>(kb.begin() + 1, kb.end())}};
+}
+
 int failSetUp(const std::string& error) {
   std::fprintf(stderr, "arcblade: %s\n", error.c_str());
   return 2;
@@ -62,6 +79,7 @@ int runAutoplay(Engine& engine, const Options& o) {
 
   // Frame times of the latest frames only, so a long soak keeps a flat memory.
   std::vector<double> ms(kTimedFrames, 0.0);
+  std::vector<long> memory{residentKB()};  // at the start and after every attempt
   int frames = 0;
   while (!loop.done() && (o.frames <= 0 || frames < o.frames)) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -69,14 +87,16 @@ int runAutoplay(Engine& engine, const Options& o) {
     ms[size_t(frames) % kTimedFrames] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ++frames;
+    if (loop.attempts().size() + 1 > memory.size()) memory.push_back(residentKB());
   }
   ms.resize(std::min(ms.size(), size_t(frames)));
   engine.onInput = nullptr;
   for (const autoplay::Attempt& a : loop.attempts())
     std::printf("%s\n", autoplay::describe(a).c_str());
   if (!o.reportFile.empty() &&
-      !writeRunReport(engine, o, frames, ms,
-                      {{"autoplay", autoplay::attemptsJson(loop.attempts())}}))
+      !writeRunReport(
+          engine, o, frames, ms,
+          {{"autoplay", autoplay::attemptsJson(loop.attempts())}, {"memory", memoryJson(memory)}}))
     return 2;
   return loop.allWon() ? 0 : 1;
 }

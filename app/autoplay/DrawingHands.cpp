@@ -23,7 +23,7 @@ void DrawingHands::reset() {
 bool DrawingHands::plan(const Sight& sight, double now) {
   std::vector<const Target*> picked;
   for (const Target* t : worthTargets(sight)) {
-    if (attempts_.recent(t->root.get(), now) > 0) continue;
+    if (attempts_.recent(t->root.get(), now) > 0 && !closeIn(*t)) continue;
     picked.push_back(t);
     if (picked.size() == kTargetsPerStroke) break;
   }
@@ -64,7 +64,7 @@ void DrawingHands::play(const Sight& sight, Finger& finger, double now) {
     }
     finger.release();
     stroke_.clear();
-    readyAt_ = now + (marks_ + 1) * kThrowGap + 0.1;
+    readyAt_ = now + marks_ * kThrowGap + 0.05;
     return;
   }
   if (finger.down() || now < readyAt_) return;

@@ -209,7 +209,11 @@ const Sight& Eyes::look(Engine& engine) {
     t.armed = seen.armed;
     t.root = seen.root;
     pointsOf(seen, t);
-    if (!s.onPlayfield(t.aim, t.screen) || hiddenByGround(s.eye, t.aim)) continue;
+    // Half hidden behind a ledge or a slope, the part that shows is the one to touch.
+    if (!s.onPlayfield(t.aim, t.screen) || hiddenByGround(s.eye, t.aim)) {
+      if (!s.onPlayfield(t.top, t.screen) || hiddenByGround(s.eye, t.top)) continue;
+      t.aim = t.bottom = t.top;
+    }
     t.range = horizontalDistance(t.aim, s.player);
     t.velocity = watch(seen.root, seen.box.center(), now);
     s.targets.push_back(t);

@@ -12,6 +12,7 @@ namespace {
 constexpr float kNearRange = 16;      // metres: worth it even while walking
 constexpr float kStandingRange = 30;  // metres: worth it once the player stands
 constexpr float kBlastReach = 3;      // metres from a barrel to an enemy it would catch
+constexpr float kCloseIn = 6;         // metres: an enemy this near is played on without pause
 }  // namespace
 
 std::unique_ptr<Hands> makeHands(ControlMode mode) {
@@ -43,6 +44,10 @@ std::vector<const Target*> worthTargets(const Sight& sight) {
     if (catches) out.push_back(&barrel);
   }
   return out;
+}
+
+bool closeIn(const Target& target) {
+  return target.kind == TargetKind::Enemy && target.range < kCloseIn;
 }
 
 Vec3 lead(const Target& target, float flight) {

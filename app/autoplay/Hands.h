@@ -25,6 +25,9 @@ std::unique_ptr<Hands> makeHands(ControlMode mode);
 // player, then barrels beside an enemy. Farther things wait until the player stands.
 std::vector<const Target*> worthTargets(const Sight& sight);
 
+// An enemy this near gets no time to settle: play on it again at once.
+bool closeIn(const Target& target);
+
 // Where a target will be after `flight` seconds, by the motion the eyes watched.
 Vec3 lead(const Target& target, float flight);
 

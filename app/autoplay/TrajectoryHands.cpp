@@ -60,7 +60,7 @@ void TrajectoryHands::play(const Sight& sight, Finger& finger, double now) {
 
 void TrajectoryHands::pressOnTarget(const Sight& sight, Finger& finger, double now) {
   for (const Target* t : worthTargets(sight)) {
-    if (attempts_.recent(t->root.get(), now) > 0) continue;
+    if (attempts_.recent(t->root.get(), now) > 0 && !closeIn(*t)) continue;
     const float dist = distance(sight.player, t->aim);
     flight_ = dist / kShurikenSpeed;
     Vec2 at = t->screen;

@@ -33,6 +33,13 @@ TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
       "--headless --frames 3 --fixed-dt -1",                     // bad frame time
       "--headless --frames 3 --input /nonexistent/script.json",  // missing file
       "--headless --frames 3 --mode balloons",                   // no such control mode
+      "--headless --autoplay flying",                            // no such control mode
+      "--headless --autoplay drawing --levels 3-1",              // empty range
+      "--headless --autoplay drawing --levels 0-2",              // levels count from 1
+      "--headless --autoplay drawing --levels two",              // not a range
+      "--headless --autoplay drawing --mode balloon",            // two modes
+      "--autoplay drawing --levels 1",                           // needs --headless
+      "--headless --levels 1-2",                                 // --levels without --autoplay
   };
   for (const char* args : cases) {
     auto r = test::runArcblade(std::string(args) + " " + save);
