@@ -57,6 +57,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       ->check(CLI::Range(16, 8192));
   std::string mode;
   auto* modeOption = cli.add_option("--mode", mode, "Control mode: trajectory, drawing or balloon");
+  cli.add_flag("--validate", o.validate, "Check every scene, level, insert and prefab and exit");
   std::string autoplay, levels;
   auto* autoplayOption =
       cli.add_option("--autoplay", autoplay, "Play the levels of --levels in this control mode");
@@ -98,7 +99,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "arcblade: --slice needs --plane nx ny nz d and --out DIR\n");
     return 2;
   }
-  if (o.headless && o.sliceMesh.empty() && !o.autoplay && o.frames <= 0) {
+  if (o.headless && o.sliceMesh.empty() && !o.autoplay && !o.validate && o.frames <= 0) {
     std::fprintf(stderr, "arcblade: --headless needs --frames N\n");
     return 2;
   }

@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/autoplay/Autoplay.h"
+#include "app/validate/Validate.h"
 #include "platform/core/Log.h"
 #include "platform/render/Window.h"
 #include "platform/slicer/SliceTool.h"
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   arc::app::Options options;
   if (auto code = arc::app::parseOptions(argc, argv, options)) return *code;
 
+  if (options.validate)
+    return arc::validate::run(options.assets.empty() ? ARC_ASSET_DIR : options.assets);
   if (!options.sliceMesh.empty()) {
     const auto& p = options.slicePlane;
     // The tool's "missed" (2) is a result, not a bad argument; its errors (1) are.

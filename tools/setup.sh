@@ -8,7 +8,7 @@ PACKAGES=(
   libbullet-dev libsdl2-dev libepoxy-dev libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
-  clang-format jq
+  clang-format python3 jq
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "game/player/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/TrailRenderer.h"
 
@@ -179,6 +180,8 @@ void ShurikenController::ReturnToPool() {
   // Appended last: the thrower takes the first child, so the pool is used in rotation.
   c->setParent(pool.get(), true);
   c->setActive(false);
+  if (anchor_ && scene()) scene()->destroy(anchor_.get());
+  anchor_ = nullptr;
 }
 
 Sequence ShurikenController::disableTrails() {

@@ -87,6 +87,7 @@ class ShurikenController : public Behaviour {
 
  private:
   void stick(Node& surface);
+  Node* anchorOn(Node& surface);
   void touchBodyPart(Collider& part);
   // Breaks the armour over a body part and spends the shuriken; false when it has none.
   bool breakArmour(Sliceable& s, Node& root);
@@ -106,6 +107,7 @@ class ShurikenController : public Behaviour {
   // Faces the carrier-space point p (as a world point), rolls by currentAngle, moves there.
   void flyTo(const Vec3& p);
 
+  Ref<Node> anchor_;  // the node it is stuck under, removed when it goes back to the pool
   Vec3 stepFrom_{0};  // world position before and after this frame's step
   Vec3 stepTo_{0};
 };

@@ -11,6 +11,7 @@
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Node.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/slicer/Sliceable.h"
 
@@ -26,6 +27,7 @@ constexpr int kDroneLayer = 16;
 constexpr int kBuildingLayer = 18;
 constexpr int kTrapLayer = 19;
 constexpr int kLooseLayer = 20;
+constexpr const char* kAnchorName = "ShurikenAnchor";
 
 template <class T>
 long indexOf(const std::vector<Ref<T>>& list, const T* x) {
@@ -81,8 +83,25 @@ void ShurikenController::onTriggerExit(Collider& other) {
 
 void ShurikenController::stick(Node& surface) {
   flying = false;
-  if (Node* c = carrier()) c->setParent(&surface, true);
+  if (Node* c = carrier()) c->setParent(anchorOn(surface), true);
   startSequence(disableTrails());
+}
+
+// Scenery is often stretched and turned: a carrier put straight under it would take on its
+// stretch and be drawn sheared, larger and elsewhere. An anchor under the surface undoes the
+// surface's scale, so it moves with the surface as a rigid frame.
+Node* ShurikenController::anchorOn(Node& surface) {
+  Scene* s = surface.scene();
+  if (!s) return &surface;
+  Node* anchor = s->createNode(kAnchorName, &surface);
+  const Vec3 scale = surface.lossyScale();
+  const Vec3 undo(scale.x != 0 ? 1 / scale.x : 1, scale.y != 0 ? 1 / scale.y : 1,
+                  scale.z != 0 ? 1 / scale.z : 1);
+  anchor->setLocalPosition(Vec3(0));
+  anchor->setLocalRotation(kIdentity);
+  anchor->setLocalScale(undo);
+  anchor_ = anchor;
+  return anchor;
 }
 
 void ShurikenController::touchBodyPart(Collider& part) {

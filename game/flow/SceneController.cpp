@@ -6,6 +6,7 @@
 #include "game/flow/Confetti.h"
 #include "game/flow/LevelResults.h"
 #include "game/player/PlayerController.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
@@ -118,11 +119,17 @@ Sequence SceneController::WaitForLoad() {
 }
 
 void SceneController::LoadLevel() {
-  if (currentScene >= 0 && currentScene < levelCount()) {
-    if (Node* levelTemplate = allLevels[size_t(currentScene)].get())
-      scene()->instantiate(*levelTemplate, Vec3(0), levelTemplate->localRotation());
-  }
+  if (Node* levelTemplate = this->levelTemplate(currentScene))
+    scene()->instantiate(*levelTemplate, Vec3(0), levelTemplate->localRotation());
   RenderSettings::skybox().setFloat("_Rotation", float(random().range(0, 360)));
+}
+
+Node* SceneController::levelTemplate(int slot) const {
+  if (slot < 0 || slot >= levelCount()) return nullptr;
+  std::string error;
+  Node* levelTemplate = Assets::instance().loadTemplate(allLevels[size_t(slot)], error);
+  if (!levelTemplate) log::error("level slot ", slot, ": ", error);
+  return levelTemplate;
 }
 
 void SceneController::update() {

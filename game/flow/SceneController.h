@@ -30,7 +30,9 @@ class SceneController : public Behaviour {
   static inline int lastReward = 0;  // gold paid by the last victory, for the reward animation
 
   // --- designer values ---------------------------------------------------------------------
-  std::vector<Ref<Node>> allLevels;  // level templates; the index is the level slot
+  // Level template files; the index is the level slot. Only the chosen one is read, when its
+  // level loads, so start-up does not grow with the number of levels.
+  std::vector<std::string> allLevels;
   std::vector<Ref<UIGroup>> objsInFadeIn;
   std::vector<Ref<UIGroup>> objsInFadeOut;
   Ref<UIGroup> blackout;
@@ -111,6 +113,7 @@ class SceneController : public Behaviour {
   void handBudgetToPlayer();
   bool storedSlotIsUsable() const;
   int levelCount() const { return int(allLevels.size()); }
+  Node* levelTemplate(int slot) const;
   int budget() const { return startingShurikens + upgradeLevel; }
   UIGroup* tutorialFor(int lvl) const;
 };

@@ -30,6 +30,8 @@ class Assets {
   // Reads a JSON file; false with `error` naming the file and the parse position.
   bool readJson(const std::string& path, nlohmann::json& out, std::string& error) const;
 
+  // Whether the template of this file has been read.
+  bool hasTemplate(const std::string& path) const { return templates_.count(resolve(path)) > 0; }
   // Drops every template (tests that rewrite fixture files).
   void clearTemplates();
 

@@ -1,6 +1,7 @@
 #include "platform/slicer/SliceTool.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 
@@ -8,12 +9,34 @@
 #include "platform/slicer/MeshSlicer.h"
 
 namespace arc {
+namespace {
+
+// Beyond this the products of the cut's arithmetic leave the range of a float.
+constexpr float kLargestCoordinate = 1e9f;
+
+// Why the mesh cannot be cut at all, or empty when it can.
+std::string unusable(const Mesh& mesh) {
+  if (mesh.triangleCount() == 0) return "no faces to cut";
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    const Vec3& p = mesh.positions[i];
+    for (int k = 0; k < 3; ++k)
+      if (!std::isfinite(p[k]) || std::fabs(p[k]) > kLargestCoordinate)
+        return "a vertex lies beyond " + std::to_string(int(kLargestCoordinate)) + " m";
+  }
+  return {};
+}
+
+}  // namespace
 
 int runSliceTool(const std::string& objPath, Vec3 normal, float d, const std::string& outDir) {
   Mesh mesh;
   std::string error;
   if (!loadObj(objPath, mesh, error)) {
     std::cerr << "slice: " << error << '\n';
+    return 1;
+  }
+  if (std::string why = unusable(mesh); !why.empty()) {
+    std::cerr << "slice: " << objPath << ": " << why << '\n';
     return 1;
   }
   Mesh negative, positive;

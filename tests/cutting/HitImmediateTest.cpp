@@ -104,7 +104,8 @@ TEST_F(HitContact, AThrowIntoAWallSticksAndStops) {
       frames(1);
     ASSERT_FALSE(s->flying) << "layer " << layer;
     Node* carrier = s->node().parent();
-    EXPECT_EQ(carrier->parent(), wall);
+    ASSERT_NE(carrier->parent(), nullptr);
+    EXPECT_EQ(carrier->parent()->parent(), wall) << "held by an anchor under the wall";
     const Vec3 stuckAt = s->node().position();
     EXPECT_NEAR(stuckAt.z, 4, 0.5f);
     frames(20);

@@ -78,9 +78,9 @@ TEST_F(ShippedBarrel, AThrowAtEachBarrelOfLevelsFiveToEightSetsItOffAndKillsItsG
 }
 
 TEST_F(ShippedBarrel, StandingOnARaisedLedgeItKeepsItsOwnMass) {
-  Node* level = loadLevel(5, 1);
+  Node* level = loadLevel(7, 1);
   ASSERT_NE(level, nullptr);
-  Node* ledge = level->findDeep("Ledge1");
+  Node* ledge = level->findDeep("Ledge1");  // the raised ledge under level 7's first slot
   ASSERT_NE(ledge, nullptr);
   std::string error;
   Node* tpl = Assets::instance().loadTemplate("prefabs/barrel.json", error);
@@ -92,6 +92,40 @@ TEST_F(ShippedBarrel, StandingOnARaisedLedgeItKeepsItsOwnMass) {
   auto* barrel = n->getComponent<Barrel>();
   EXPECT_NEAR(barrel->groundY, top, 0.02f);
   EXPECT_NEAR(barrel->RB->mass(), 16, 0.1f);
+}
+
+}  // namespace
+}  // namespace arc::test
+
+namespace arc::test {
+namespace {
+
+// A shuriken that sticks into a tilted, stretched road of a shipped level stays exactly where
+// it hit, at its own size and undistorted, while it shrinks away.
+TEST_F(ShippedBarrel, AShurikenStuckInATiltedRoadStaysWhereItHitAtItsOwnSize) {
+  Node* level = loadLevel(5, 1);
+  ASSERT_NE(level, nullptr);
+  Node* road = level->findDeep("Road1");
+  ASSERT_NE(road, nullptr);
+  const Vec3 onRoad = road->position();
+  ShurikenController* s = shoot(Throw{0, 0, 4, 4, 4}, onRoad + Vec3(0.5f, 3, -2),
+                                fromToRotation(Vec3(0, 0, 1), normalize(Vec3(-0.5f, -3, 2))));
+  ASSERT_NE(s, nullptr);
+  for (int i = 0; i < 60 && s->flying; ++i)
+    frames(1);
+  ASSERT_FALSE(s->flying) << "it never stuck";
+  const Vec3 stuckAt = s->node().position();
+  const float size = s->node().localScale().x;
+  frames(20);
+  EXPECT_LT(distance(s->node().position(), stuckAt), 1e-3f) << "it moved after sticking";
+  const Mat3 m(s->node().localToWorld());
+  const Vec3 x = m[0], y = m[1], z = m[2];
+  EXPECT_NEAR(glm::length(x), size, 1e-3f) << "drawn at another size";
+  EXPECT_NEAR(glm::length(y), size, 1e-3f);
+  EXPECT_NEAR(glm::length(z), size, 1e-3f);
+  EXPECT_NEAR(dot(normalize(x), normalize(y)), 0, 1e-3f) << "drawn sheared";
+  EXPECT_NEAR(dot(normalize(y), normalize(z)), 0, 1e-3f);
+  EXPECT_NEAR(dot(normalize(x), normalize(z)), 0, 1e-3f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -61,9 +62,10 @@ TEST(Cli, ModeHoldsAcrossTheNextLevelsReload) {
     fs::path dir = fs::temp_directory_path() / (std::string("arc-cli-mode-") + mode);
     fs::remove_all(dir);
     std::string report = (dir / "report.json").string();
-    auto r = test::runArcblade("--headless --frames 1300 --seed 3 --mode " + std::string(mode) +
-                               " --input " + data("flow_start_win_next.json") + " --save-dir " +
-                               dir.string() + " --report " + report);
+    auto r = test::runArcblade("--headless --frames 1300 --seed 3 --assets " +
+                               test::walkingAssets(std::string("cli-mode-") + mode) + " --mode " +
+                               std::string(mode) + " --input " + data("flow_start_win_next.json") +
+                               " --save-dir " + dir.string() + " --report " + report);
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
     EXPECT_EQ(j["sceneLoads"], 2) << mode;
@@ -107,6 +109,21 @@ TEST(Cli, SliceCutsAnObjIntoTwoFilesAndAMissWritesNothing) {
   EXPECT_TRUE(fs::is_empty(out));
   auto noPlane = test::runArcblade("--slice " + data("cube.obj") + " --out " + out.string());
   EXPECT_EQ(noPlane.code, 2);
+}
+
+// Meshes the slicer cannot cut are bad input, not a miss: one line naming the file, exit 2.
+TEST(Cli, SliceRejectsMeshesWithoutFacesOrWithOutlandishCoordinates) {
+  fs::path out = fs::temp_directory_path() / "arc-cli-slice-bad";
+  fs::remove_all(out);
+  for (const char* file : {"empty.obj", "no_faces.obj", "huge.obj"}) {
+    auto r =
+        test::runArcblade("--slice " + data(file) + " --plane 0 1 0 0.1 --out " + out.string());
+    EXPECT_EQ(r.code, 2) << file << "\n" << r.output;
+    EXPECT_NE(r.output.find(file), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("misses"), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_FALSE(fs::exists(out)) << file;
+  }
 }
 
 }  // namespace

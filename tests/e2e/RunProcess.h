@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace arc::test {
@@ -24,6 +25,18 @@ inline ProcessResult runArcblade(const std::string& args) {
   int status = ::pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// A copy of the shipped assets whose first level has no guards, for runs that test the flow
+// around a level (start, win, next level, relaunch) by walking it; returns the folder.
+inline std::string walkingAssets(const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("arcblade-assets-" + name);
+  fs::remove_all(folder);
+  fs::copy(ARC_ASSET_DIR, folder, fs::copy_options::recursive);
+  fs::copy_file(fs::path(ARC_TEST_DATA) / "walk_level.json", folder / "levels/level01.json",
+                fs::copy_options::overwrite_existing);
+  return folder.string();
 }
 
 }  // namespace arc::test

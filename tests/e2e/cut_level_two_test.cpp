@@ -1,5 +1,5 @@
-// The shipped game played by the binary: level 1 won, then on level 2 a throw at the first
-// guarded waypoint cuts an enemy down.
+// The shipped game played by the binary: a level 1 without guards won by walking, then on level 2 a
+// throw at the first guarded waypoint cuts an enemy down.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,8 +16,9 @@ TEST(CutLevelTwo, AThrowAtTheFirstGuardKillsIt) {
   const fs::path save = fs::temp_directory_path() / "arc-e2e-cut";
   fs::remove_all(save);
   const std::string data = ARC_TEST_DATA;
-  auto first = test::runArcblade("--headless --frames 1000 --seed 3 --save-dir " + save.string() +
-                                 " --input " + data + "/flow_start_win_next.json");
+  auto first = test::runArcblade("--headless --frames 1000 --seed 3 --assets " +
+                                 test::walkingAssets("cut-level-two") + " --save-dir " +
+                                 save.string() + " --input " + data + "/flow_start_win_next.json");
   ASSERT_EQ(first.code, 0) << first.output;
   const fs::path report = save / "r.json";
   auto second =

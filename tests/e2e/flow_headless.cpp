@@ -1,5 +1,5 @@
-// The game scene played headless by the binary: a first launch that taps start, walks level 1
-// to its end, taps the next-level control, and a relaunch on the same save folder.
+// The game scene played headless by the binary: a first launch that taps start, walks a level 1
+// without guards to its end, taps the next-level control, and a relaunch on the same save folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,8 +32,10 @@ TEST(FlowHeadless, FirstLaunchWinNextLevelAndRelaunch) {
   const fs::path save = fs::temp_directory_path() / "arc-e2e-flow";
   fs::remove_all(save);
   const std::string script = std::string(ARC_TEST_DATA) + "/flow_start_win_next.json";
-  auto run = test::runArcblade("--headless --frames 1300 --seed 3 --save-dir " + save.string() +
-                               " --input " + script + " --report " + (save / "r1.json").string());
+  const std::string assets = " --assets " + test::walkingAssets("flow-headless");
+  auto run = test::runArcblade("--headless --frames 1300 --seed 3" + assets + " --save-dir " +
+                               save.string() + " --input " + script + " --report " +
+                               (save / "r1.json").string());
   ASSERT_EQ(run.code, 0) << run.output;
 
   nlohmann::json report = readJson(save / "r1.json");
@@ -63,8 +65,8 @@ TEST(FlowHeadless, FirstLaunchWinNextLevelAndRelaunch) {
                           std::to_string(seconds) + R"(,"progress":100}})");
 
   // Relaunch without touching anything: level 2 is waiting; nothing new is sent or saved.
-  auto again = test::runArcblade("--headless --frames 120 --seed 4 --save-dir " + save.string() +
-                                 " --report " + (save / "r2.json").string());
+  auto again = test::runArcblade("--headless --frames 120 --seed 4" + assets + " --save-dir " +
+                                 save.string() + " --report " + (save / "r2.json").string());
   ASSERT_EQ(again.code, 0) << again.output;
   nlohmann::json second = readJson(save / "r2.json");
   EXPECT_EQ(second["sceneController"]["level"], 2);

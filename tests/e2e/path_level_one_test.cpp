@@ -1,4 +1,4 @@
-// The first level is walked and won by tapping start and nothing else.
+// A level without guards is walked and won by tapping start and nothing else.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +19,8 @@ TEST(PathLevelOne, TappingStartWalksTheFirstLevelToAWin) {
   std::ofstream(script) << R"({"events": [{"frame": 150, "action": "tap", "control": "Accept"},
                         {"frame": 200, "action": "tap", "control": "StartButton"}]})";
   const fs::path report = dir / "report.json";
-  auto r = test::runArcblade("--headless --frames 1500 --fixed-dt 0.0166667 --seed 5 --save-dir " +
+  auto r = test::runArcblade("--headless --frames 1500 --fixed-dt 0.0166667 --seed 5 --assets " +
+                             test::walkingAssets("path-level-one") + " --save-dir " +
                              (dir / "save").string() + " --input " + script.string() +
                              " --report " + report.string());
   ASSERT_EQ(r.code, 0) << r.output;
@@ -30,9 +31,9 @@ TEST(PathLevelOne, TappingStartWalksTheFirstLevelToAWin) {
   EXPECT_EQ(result["level"], 1);
   EXPECT_EQ(result["result"], "win");
   EXPECT_EQ(result["progress"], 100);
-  // 47 m of path at 5 m/s: about ten seconds of walking
-  EXPECT_GE(result["time"].get<int>(), 9);
-  EXPECT_LE(result["time"].get<int>(), 12);
+  // about 38 m of path at 5 m/s: eight seconds of walking
+  EXPECT_GE(result["time"].get<int>(), 7);
+  EXPECT_LE(result["time"].get<int>(), 10);
 }
 
 }  // namespace

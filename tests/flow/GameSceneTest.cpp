@@ -47,10 +47,20 @@ TEST_F(GameSceneTest, EveryDesignerReferenceIsBound) {
         EXPECT_NE(f.type->element->getRef(f.type->at(f.value, i)), nullptr) << f.name << i;
     }
   }
-  EXPECT_EQ(sc().allLevels.size(), 8u);
   EXPECT_EQ(sc().fills.size(), 12u);
   EXPECT_NE(sc().PC.get(), nullptr);
   EXPECT_EQ(sc().PC->maxBalloons, 5);
+}
+
+// Start-up reads only the template of the level being played; the others stay on disk.
+TEST_F(GameSceneTest, OnlyTheChosenLevelTemplateIsRead) {
+  Assets::instance().clearTemplates();
+  launch();
+  ASSERT_EQ(sc().allLevels.size(), 24u);
+  EXPECT_TRUE(Assets::instance().hasTemplate(sc().allLevels[0]));
+  for (size_t slot = 1; slot < sc().allLevels.size(); ++slot)
+    EXPECT_FALSE(Assets::instance().hasTemplate(sc().allLevels[slot])) << sc().allLevels[slot];
+  EXPECT_NE(node("Level01"), nullptr);
 }
 
 TEST_F(GameSceneTest, LossRetryAndWinLeaveExactlyTheExpectedRecord) {

@@ -1,8 +1,9 @@
-// Every level template loads with the player prefab and plays as designed: level 1 is walked to
-// its end without a stop; every other level stops the player at a waypoint with enemies in range.
+// Every level template loads with the player prefab and plays as designed: each stops the
+// player at a waypoint with enemies in range and in view.
 #include <cstdio>
 
 #include "game/GameModule.h"
+#include "game/cutting/Barrel.h"
 #include "platform/core/Assets.h"
 #include "platform/render/Camera.h"
 #include "tests/player/PathFixture.h"
@@ -30,34 +31,54 @@ class LevelTemplatesTest : public PathFixture {
   }
 };
 
-TEST_F(LevelTemplatesTest, LevelOneIsWonByWalkingAlone) {
-  loadLevel(1);
-  player->Init();
-  ASSERT_TRUE(follower->Spline);
-  EXPECT_NEAR(distance(follower->Spline->point(0), player->node().position()), 0, 1e-3);
-  ASSERT_TRUE(runUntil([&] { return follower->IsCompleted || player->stopped; }, 60 * 30));
-  EXPECT_TRUE(follower->IsCompleted);
-  EXPECT_FALSE(player->stopped);
-  EXPECT_EQ(player->waypointN, follower->Spline->curveCount());
+// Whether a world point shows on the player's screen.
+bool onScreen(const Vec3& world) {
+  const Camera* camera = Camera::main();
+  if (!camera) return false;
+  const Vec3 s = camera->worldToScreenPoint(world);
+  return s.z > 0 && s.x > 0 && s.y > 0 && s.x < float(engine().screenWidth) &&
+         s.y < float(engine().screenHeight);
 }
 
-TEST_F(LevelTemplatesTest, EveryLaterLevelStopsAtAGuardedWaypoint) {
-  for (int number = 2; number <= 8; ++number) {
+// Every level stops the player at a guarded waypoint on its ground, and the first levels turn it
+// toward the group. Levels 1-5 stop at the first waypoint, where their hint shows, with what the
+// hint names on screen: the enemy, and on level 4 a barrel, on level 5 the cover to throw around.
+TEST_F(LevelTemplatesTest, EveryLevelStopsAtAGuardedWaypointInView) {
+  for (int number = 1; number <= 24; ++number) {
     SetUp();
+    SceneController::level = number;
     loadLevel(number);
     player->Init();
-    EXPECT_GE(scene->findAllWithTag("Enemy").size(), 2u) << "level " << number;
-    EXPECT_GE(scene->findByName("InsertSlots")->childCount(), 2u) << "level " << number;
+    EXPECT_GE(scene->findAllWithTag("Enemy").size(), number == 1 ? 3u : 2u) << "level " << number;
+    if (number > 1) {
+      EXPECT_GE(scene->findByName("InsertSlots")->childCount(), 2u) << "level " << number;
+    }
     ASSERT_TRUE(runUntil([&] { return follower->IsCompleted || player->stopped; }, 60 * 60))
         << "level " << number;
     EXPECT_TRUE(player->stopped) << "level " << number;
     EXPECT_FALSE(player->enemiesInRange.empty()) << "level " << number;
+    if (number <= 5) EXPECT_EQ(player->waypointN, 1) << "level " << number;
     frames(120);  // stands on the pad below and turns toward the group
     const Vec3 p = player->node().position();
     EXPECT_NEAR(p.y, player->targetY, 0.05f) << "level " << number;
+    if (number > 5) continue;  // later levels arm their guards: the fight has begun by now
     const Vec3 toLook = projectOnPlane(player->targetlookPoint - p, kUp);
     EXPECT_LT(angleBetween(projectOnPlane(player->node().forward(), kUp), toLook), 20)
         << "level " << number;
+    ASSERT_TRUE(player->closestEnemy) << "level " << number;
+    EXPECT_TRUE(onScreen(player->closestEnemy->position() + Vec3(0, 1.2f, 0)))
+        << "level " << number;
+    if (number == 4) {
+      bool barrelInView = false;
+      for (Barrel* b : scene->findAll<Barrel>())
+        barrelInView = barrelInView || onScreen(b->node().position() + Vec3(0, 0.5f, 0));
+      EXPECT_TRUE(barrelInView);
+    }
+    if (number == 5) {
+      Node* cover = scene->findByName("Cover1");
+      ASSERT_TRUE(cover);
+      EXPECT_TRUE(onScreen(cover->position()));
+    }
   }
 }
 

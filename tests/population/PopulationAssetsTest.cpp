@@ -5,6 +5,7 @@
 
 #include "game/enemies/BuildController.h"
 #include "platform/core/Assets.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/population/PopulationFixture.h"
@@ -68,13 +69,36 @@ TEST_F(PopulationAssetsTest, InsertTemplatesAreStoredInactiveWithTheirPartsOnThe
   EXPECT_GE(inserts, 6);
 }
 
+// Every insert, placed on flat ground at a level that arms and armours its enemies, stands
+// still at load: no trap part falls, no guard is killed by its own insert.
+TEST_F(PopulationAssetsTest, EveryInsertStandsOnFlatGroundWithoutKillingItsGuards) {
+  SceneController::level = 12;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(ARC_ASSET_DIR) / "prefabs/inserts")) {
+    const std::string file = "prefabs/inserts/" + entry.path().filename().string();
+    Node* insert = load(file);
+    ASSERT_TRUE(insert);
+    if (!insert->getComponent<InsertController>()) continue;  // the barrel template
+    newScene();
+    Node* ground = scene->createNode("Ground");
+    ground->setPosition(Vec3(0, -0.5f, 0));
+    ground->addComponent<BoxCollider>()->size = Vec3(30, 1, 30);
+    placeInsert(*insert);
+    for (int i = 0; i < 150; ++i)
+      frame();
+    EXPECT_FALSE(enemies().empty()) << file;
+    for (EnemyController* e : enemies())
+      EXPECT_FALSE(e->dead) << file << ": " << e->node().name << " died at load";
+  }
+}
+
 TEST_F(PopulationAssetsTest, LevelSlotsFillAtEveryLevelWithSoundEnemies) {
-  for (int number = 2; number <= 8; ++number) {
+  for (int number = 2; number <= 24; ++number) {
     char path[64];
     std::snprintf(path, sizeof path, "levels/level%02d.json", number);
     Node* levelTemplate = load(path);
     ASSERT_TRUE(levelTemplate);
-    for (int level : {number, number + 8}) {
+    for (int level : {number, number + 24}) {
       newScene();
       SceneController::level = level;
       Node* clone = scene->instantiate(*levelTemplate);
