@@ -48,13 +48,17 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   auto* seed = cli.add_option("--seed", o.seed, "Seed of the random source");
   cli.add_option("--save-dir", o.saveDir, "Folder for the store, analytics and logs");
   cli.add_option("--input", o.inputScript, "Input script (JSON) to play")->check(CLI::ExistingFile);
+  cli.add_option("--record", o.recordFile,
+                 "Write every input event of the run here, as an input script to replay");
+  cli.add_flag("--mute", o.mute, "No sound this run");
+  cli.add_flag("--no-music", o.noMusic, "Sound effects without the music this run");
   cli.add_option("--report", o.reportFile, "Write a JSON report of the run here");
   cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame");
   cli.add_option("--assets", o.assets, "Asset folder")->check(CLI::ExistingDirectory);
-  cli.add_option("--width", o.width, "Headless screen width in pixels")
-      ->check(CLI::Range(16, 8192));
-  cli.add_option("--height", o.height, "Headless screen height in pixels")
-      ->check(CLI::Range(16, 8192));
+  auto* width = cli.add_option("--width", o.width, "Headless screen width in pixels")
+                    ->check(CLI::Range(16, 8192));
+  auto* height = cli.add_option("--height", o.height, "Headless screen height in pixels")
+                     ->check(CLI::Range(16, 8192));
   std::string mode;
   auto* modeOption = cli.add_option("--mode", mode, "Control mode: trajectory, drawing or balloon");
   cli.add_flag("--validate", o.validate, "Check every scene, level, insert and prefab and exit");
@@ -95,6 +99,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   }
   o.fixedDtGiven = fdt->count() > 0;
   o.seedGiven = seed->count() > 0;
+  o.sizeGiven = width->count() > 0 || height->count() > 0;
   if (!o.sliceMesh.empty() && (o.slicePlane.size() != 4 || o.sliceOut.empty())) {
     std::fprintf(stderr, "arcblade: --slice needs --plane nx ny nz d and --out DIR\n");
     return 2;

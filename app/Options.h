@@ -19,10 +19,14 @@ struct Options {
   bool seedGiven = false;
   std::string saveDir;
   std::string inputScript;
+  std::string recordFile;  // write every input event of the run here as an input script
+  bool mute = false;       // no sound this run (the stored choice is kept)
+  bool noMusic = false;    // effects only this run
   std::string reportFile;
   std::string screenshot;
   std::string assets;
   int width = 1080, height = 1920;  // headless screen size
+  bool sizeGiven = false;
   std::optional<ControlMode> mode;  // --mode: overrides the scene's control mode
   // --autoplay MODE --levels A-B|A|all: the autoplayer plays those levels in that mode.
   std::optional<ControlMode> autoplay;

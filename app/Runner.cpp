@@ -7,10 +7,14 @@
 #include <numeric>
 
 #include "game/GameModule.h"
+#include "game/audio/Sfx.h"
+#include "game/audio/SoundSettings.h"
 #include "game/player/PlayerController.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Report.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 #include "platform/math/Random.h"
 #include "platform/physics/LayerMatrix.h"
@@ -20,6 +24,37 @@
 namespace arc::app {
 namespace fs = std::filesystem;
 
+namespace {
+// A recording made under --mode names the mode; its replay plays it unless told otherwise.
+std::string recordedMode(Options& o) {
+  if (o.mode) return "";
+  std::ifstream in(o.inputScript);
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (!doc.is_object() || !doc.contains("mode")) return "";
+  const nlohmann::json& name = doc["mode"];
+  o.mode = name.is_string() ? parseControlMode(name.get<std::string>()) : std::nullopt;
+  if (!o.mode) return o.inputScript + ": at /mode: expected trajectory, drawing or balloon";
+  return "";
+}
+}  // namespace
+
+std::string settleRunOptions(Options& o) {
+  if (!o.inputScript.empty()) {
+    InputScript script;
+    std::string err;
+    if (!script.load(o.inputScript, err)) return err;
+    if (script.seed && !o.seedGiven) o.seed = *script.seed, o.seedGiven = true;
+    if (script.fixedDt && !o.fixedDtGiven) o.fixedDt = *script.fixedDt, o.fixedDtGiven = true;
+    if (script.screen && !o.sizeGiven) {
+      o.width = script.screen->first;
+      o.height = script.screen->second;
+    }
+    if (std::string e = recordedMode(o); !e.empty()) return e;
+  }
+  if (!o.seedGiven) o.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  return "";
+}
+
 std::string setUpEngine(Engine& engine, const Options& o, std::unique_ptr<LocalSdk>& sdk) {
   if (!o.assets.empty()) Assets::instance().setRoot(fs::absolute(o.assets).string());
   std::string save = o.saveDir.empty() ? defaultSaveFolder() : o.saveDir;
@@ -28,8 +63,7 @@ std::string setUpEngine(Engine& engine, const Options& o, std::unique_ptr<LocalS
   if (ec) return "cannot create the save folder " + save + ": " + ec.message();
   if (!log::openFile(save + "/arcblade.log")) return "cannot write the log file in " + save;
   engine.store.open(save);
-  random().seed(
-      o.seedGiven ? o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  random().seed(o.seed);
   registerAllComponents();
   if (std::string physicsError; !loadPhysicsSettings(kPhysicsSettingsPath, physicsError))
     return physicsError;
@@ -62,6 +96,17 @@ nlohmann::json frameStats(std::vector<double>& ms) {
           {"max", sorted.back()}};
 }
 
+// Mean and worst milliseconds of each frame phase over the run.
+nlohmann::json phaseStats(const FrameProfile& profile) {
+  nlohmann::json mean = nlohmann::json::object(), worst = nlohmann::json::object();
+  const FrameProfile::Phases m = profile.mean();
+  for (size_t i = 0; i < kFramePhaseCount; ++i) {
+    mean[phaseName(FramePhase(i))] = m[i];
+    worst[phaseName(FramePhase(i))] = profile.worst()[i];
+  }
+  return {{"frames", profile.frames()}, {"mean", mean}, {"worst", worst}};
+}
+
 // The mode the scene's player plays, or null without a player.
 nlohmann::json sceneControlMode(Scene& scene) {
   if (PlayerController* player = scene.findFirst<PlayerController>(true))
@@ -85,6 +130,44 @@ bool attachInputScript(Engine& engine, const Options& o, InputScript& script) {
   return true;
 }
 
+// With --record, every input event of the run is written down from the first frame on (the
+// window knows its screen size only then); the file is written at the end.
+void attachRecorder(Engine& engine, std::optional<InputRecorder>& recorder, const Options& o,
+                    float frameTime) {
+  if (o.recordFile.empty()) return;
+  engine.onInputQueued = [&recorder, &o, frameTime](const Engine& e) {
+    if (!recorder) {
+      recorder.emplace(o.seed, frameTime, e.screenWidth, e.screenHeight);
+      if (o.mode) recorder->note("mode", controlModeName(*o.mode));
+    }
+    recorder->capture(e);
+  };
+}
+
+bool saveRecording(Engine& engine, const std::optional<InputRecorder>& recorder, const Options& o) {
+  engine.onInputQueued = nullptr;
+  if (!recorder) return true;
+  std::string err;
+  if (recorder->save(o.recordFile, err)) {
+    log::info("input recorded: ", o.recordFile, " (", recorder->eventCount(), " events)");
+    return true;
+  }
+  std::fprintf(stderr, "arcblade: %s\n", err.c_str());
+  return false;
+}
+
+// The window plays sound; a device that cannot open leaves the game silent, not stopped.
+void openSound(const Engine& engine, const Options& o) {
+  std::string err;
+  if (!audio().open(err)) {
+    log::warn(err, "; playing without sound");
+    return;
+  }
+  soundSettings::apply(engine.store, o.mute);
+  if (o.noMusic) audio().setMusicOn(false);
+  sfx::makeGameSounds();
+}
+
 }  // namespace
 
 std::string loadGameScene(Engine& engine, const Options& o) {
@@ -93,9 +176,12 @@ std::string loadGameScene(Engine& engine, const Options& o) {
   const ControlMode mode = *o.mode;
   if (std::string err = applyControlMode(engine.scene(), mode); !err.empty())
     return std::string("--mode ") + controlModeName(mode) + ": " + err;
-  // Every reload (next level, retry) plays the same mode.
-  engine.sceneLoadedListeners.push_back([mode](Scene& scene) {
-    if (std::string err = applyControlMode(scene, mode); !err.empty()) log::error(err);
+  // Every reload (next level, retry) plays the same mode, or the one the player chose since.
+  controlModeOverride() = mode;
+  engine.sceneLoadedListeners.push_back([](Scene& scene) {
+    if (!controlModeOverride()) return;
+    if (std::string err = applyControlMode(scene, *controlModeOverride()); !err.empty())
+      log::error(err);
   });
   return "";
 }
@@ -108,6 +194,7 @@ bool writeRunReport(Engine& engine, const Options& o, int frames, std::vector<do
       {"seed", o.seed},
       {"scene", engine.buildScenes[0]},
       {"frameTimeMs", frameStats(ms)},
+      {"framePhasesMs", phaseStats(engine.profile)},
       {"time",
        {{"scaled", engine.time.time},
         {"unscaled", engine.time.unscaledTime},
@@ -138,9 +225,17 @@ int runWindowed(Engine& engine, const Options& o) {
   w.frames = o.frames;
   w.screenshot = o.screenshot;
   w.screenshotFolder = engine.store.folder();
+  // A recorded session steps by a fixed frame time, so that its replay matches frame by frame.
+  if (o.fixedDtGiven || !o.recordFile.empty()) w.fixedDt = o.fixedDt;
   InputScript script;
   if (!attachInputScript(engine, o, script)) return 2;
-  return runWindow(engine, w);
+  openSound(engine, o);
+  std::optional<InputRecorder> recorder;
+  attachRecorder(engine, recorder, o, w.fixedDt);
+  int code = runWindow(engine, w);
+  audio().close();
+  if (!saveRecording(engine, recorder, o)) return 2;
+  return code;
 }
 
 int runHeadless(Engine& engine, const Options& o) {
@@ -152,19 +247,22 @@ int runHeadless(Engine& engine, const Options& o) {
     std::fprintf(stderr, "arcblade: %s\n", err.c_str());
     return 2;
   }
+  std::optional<InputRecorder> recorder;
+  attachRecorder(engine, recorder, o, o.fixedDt);
   std::vector<double> ms;
   ms.reserve(size_t(o.frames));
-  for (int i = 0; i < o.frames; ++i) {
+  for (int i = 0; i < o.frames && !engine.quitRequested; ++i) {
     auto t0 = std::chrono::steady_clock::now();
     engine.step(o.fixedDt);
     auto t1 = std::chrono::steady_clock::now();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
+  if (!saveRecording(engine, recorder, o)) return 2;
   if (!o.screenshot.empty() && !saveScreenshot(o.screenshot)) {
     std::fprintf(stderr, "arcblade: could not write the screenshot %s\n", o.screenshot.c_str());
     return 2;
   }
-  if (!o.reportFile.empty() && !writeRunReport(engine, o, o.frames, ms, {})) return 2;
+  if (!o.reportFile.empty() && !writeRunReport(engine, o, int(ms.size()), ms, {})) return 2;
   return 0;
 }
 

@@ -10,6 +10,10 @@
 
 namespace arc::app {
 
+// Fills in what the command line left open: a recorded --input script's seed, frame time and
+// screen size (the run it came from), else a seed from the clock. Returns "" or an error.
+std::string settleRunOptions(Options& options);
+
 // Prepares an engine: assets, save folder, log file, seed, build scenes, component types and
 // the local SDK stand-ins (kept in `sdk`, which must outlive the run). Returns "" or an error.
 std::string setUpEngine(Engine& engine, const Options& options, std::unique_ptr<LocalSdk>& sdk);

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
     int code = arc::runSliceTool(options.sliceMesh, {p[0], p[1], p[2]}, p[3], options.sliceOut);
     return code == 1 ? 2 : 0;
   }
+  if (std::string err = arc::app::settleRunOptions(options); !err.empty()) {
+    std::fprintf(stderr, "arcblade: %s\n", err.c_str());
+    return 2;
+  }
   // The SDK stand-ins outlive the engine, so the scene's last hooks may still reach them.
   std::unique_ptr<arc::LocalSdk> sdk;
   arc::Engine engine;

@@ -9,173 +9,22 @@
 //   standing at a guarded waypoint  mean 1.06 ms, worst 1.25 ms
 //   the frame a shuriken cuts a guard  1.34 ms (worst 1.45 ms; worst frame of the throw 1.70 ms)
 //   RestartScene -> new scene ready (load frame + first frame)  mean 8.7 ms, worst 9.3 ms
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <memory>
-#include <numeric>
-#include <string>
-#include <vector>
-
-#include "game/GameModule.h"
-#include "game/enemies/EnemyController.h"
-#include "game/flow/SceneController.h"
-#include "game/player/PlayerController.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/input/InputScript.h"
-#include "platform/math/Random.h"
-#include "platform/render/Camera.h"
-#include "platform/sdk/LocalSdk.h"
-#include "platform/sdk/SdkSettings.h"
+#include "bench/GameRun.h"
+#include "game/cutting/EnemyCutter.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace arc {
 namespace {
+using namespace arc::bench;
 
-constexpr float kFrame = 1.0f / 60;
-// With seed 1 every guard is still standing when the player reaches them (with seed 8 a barrel
-// camp's barrel goes off by itself before the start tap and takes its guards with it).
-constexpr uint64_t kSeed = 1;
-constexpr int kLevel = 8;
-
-// Per-frame wall times of one benchmark, reported as counters.
-struct FrameTimes {
-  std::vector<double> ms;
-
-  void report(benchmark::State& state) const {
-    if (ms.empty()) return;
-    state.counters["mean_ms"] = std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
-    state.counters["worst_ms"] = *std::max_element(ms.begin(), ms.end());
-    state.counters["budget_ms"] = 1000.0 / 60;
-  }
-};
-
-// One headless run of the shipped game on a fresh save folder whose record says level 8 and
-// holds the consent choice, so no dialog stands between launch and the start button.
-class GameRun {
- public:
-  GameRun() {
-    static const bool registered = (registerAllComponents(), true);
-    (void)registered;
-    log::setStderr(false);
-    saveDir_ = (std::filesystem::temp_directory_path() / "arcblade-game-bench").string();
-    std::filesystem::remove_all(saveDir_);
-    std::filesystem::create_directories(saveDir_);
-    random().seed(kSeed);
-    SceneController::levelActive = false;
-    engine_ = std::make_unique<Engine>();
-    engine_->store.open(saveDir_);
-    engine_->store.setInt("Level", kLevel);
-    engine_->store.setInt("Consent1", 1);
-    engine_->store.save();
-    std::string error;
-    sdk_ = LocalSdk::create(kSdkSettingsPath, error);
-    if (!sdk_) {
-      error_ = error;
-      return;
-    }
-    sdk_->install(*engine_, Browser::Mode::Record);
-    engine_->buildScenes = {"scenes/game.json"};
-    engine_->onInput = [this](Engine& e) { script_.feed(e); };
-    error_ = engine_->loadSceneNow(0);
-  }
-  ~GameRun() {
-    engine_.reset();  // the scene's last hooks may still reach the SDK stand-ins
-    sdk_.reset();
-  }
-  GameRun(const GameRun&) = delete;
-  GameRun& operator=(const GameRun&) = delete;
-
-  const std::string& error() const { return error_; }
-  Engine& engine() { return *engine_; }
-  SceneController* controller() { return engine_->scene().findFirst<SceneController>(); }
-  PlayerController* player() { return engine_->scene().findFirst<PlayerController>(); }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i)
-      engine_->step(kFrame);
-  }
-  double timedFrame() {
-    const auto t0 = std::chrono::steady_clock::now();
-    engine_->step(kFrame);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  }
-
-  // Pointer events land on the next frame, one per frame in the order given.
-  void queue(ScriptedEvent::Action action, const std::string& control, Vec2 pixels = Vec2(0)) {
-    ScriptedEvent e;
-    e.frame = engine_->time.frameCount + 1 + queued_++;
-    e.action = action;
-    e.control = control;
-    e.position = pixels;
-    script_.add(e);
-  }
-
-  // Waits out the fade-in, taps start and lets the player set off. False when the level did
-  // not start.
-  bool startLevel() {
-    frames(150);
-    queue(ScriptedEvent::Action::Tap, "StartButton");
-    frames(10);
-    queued_ = 0;
-    return SceneController::levelActive && SceneController::level == kLevel;
-  }
-
-  bool standingGuarded() {
-    PlayerController* p = player();
-    return p && p->stopped && !p->enemiesInRange.empty() && p->closestEnemy;
-  }
-
-  // Plays until the player stops at a waypoint with guards in range. False if it never does.
-  bool walkToGuardedWaypoint(int maxFrames = 1200) {
-    for (int i = 0; i < maxFrames && SceneController::levelActive; ++i) {
-      if (standingGuarded()) return true;
-      frames(1);
-    }
-    return false;
-  }
-
-  // A straight throw at the chest of the guard the player is facing: press on it, release on
-  // the same spot two frames later.
-  bool throwAtClosestGuard() {
-    Node* guard = player()->closestEnemy.get();
-    Node* chest = guard ? guard->findDeep("Chest") : nullptr;
-    Camera* camera = Camera::main();
-    if (!chest || !camera) return false;
-    const Vec3 screen = camera->worldToScreenPoint(chest->position());
-    const Vec2 at(screen.x, screen.y);
-    queue(ScriptedEvent::Action::Press, "", at);
-    queue(ScriptedEvent::Action::Move, "", at);
-    queue(ScriptedEvent::Action::Release, "", at);
-    queued_ = 0;
-    return true;
-  }
-
-  // Metres the living guards' roots moved along the ground since the last call.
-  double guardsMoved() {
-    double moved = 0;
-    std::vector<Vec3> now;
-    for (EnemyController* e : engine_->scene().findAll<EnemyController>()) {
-      if (e->dead) continue;
-      now.push_back(e->node().position());
-    }
-    for (size_t i = 0; i < std::min(now.size(), lastGuards_.size()); ++i)
-      moved += double(length(now[i] - lastGuards_[i]));
-    lastGuards_ = now;
-    return moved;
-  }
-
- private:
-  std::string saveDir_;
-  std::string error_;
-  std::unique_ptr<LocalSdk> sdk_;
-  std::unique_ptr<Engine> engine_;
-  InputScript script_;
-  int queued_ = 0;
-  std::vector<Vec3> lastGuards_;
-};
+// One frame, timed and with its heap allocations counted.
+void countedFrame(GameRun& run, FrameTimes& times, benchmark::State& state) {
+  const long before = test::heapAllocations.load();
+  times.ms.push_back(run.timedFrame());
+  times.allocations.push_back(test::heapAllocations.load() - before);
+  times.addPhases(run.engine().profile);
+  state.SetIterationTime(times.ms.back() / 1000);
+}
 
 // Level 8 running and the player between waypoints.
 void BM_FrameWalking(benchmark::State& state) {
@@ -186,8 +35,7 @@ void BM_FrameWalking(benchmark::State& state) {
   for (auto _ : state) {
     if (run.player()->stopped || !SceneController::levelActive)
       return state.SkipWithError("the player stopped before the walk was measured");
-    times.ms.push_back(run.timedFrame());
-    state.SetIterationTime(times.ms.back() / 1000);
+    countedFrame(run, times, state);
   }
   times.report(state);
 }
@@ -203,8 +51,7 @@ void BM_FrameAtGuardedWaypoint(benchmark::State& state) {
   for (auto _ : state) {
     if (!run.standingGuarded() || !SceneController::levelActive)
       return state.SkipWithError("the player left the waypoint or the level ended");
-    times.ms.push_back(run.timedFrame());
-    state.SetIterationTime(times.ms.back() / 1000);
+    countedFrame(run, times, state);
   }
   const double moved = run.guardsMoved();
   if (moved <= 0) return state.SkipWithError("the guards stood still");
@@ -270,6 +117,101 @@ void BM_SceneReload(benchmark::State& state) {
   reloads.report(state);
 }
 BENCHMARK(BM_SceneReload)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The guarded waypoint with enemies added around the player (clones of the shipped enemy
+// prefab) up to the argument: the scaling curve. The first half second after they arrive is
+// not measured (their first frames and the first steps of their bodies).
+void BM_GuardedFrameWithEnemies(benchmark::State& state) {
+  GameRun run;
+  if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint())
+    return state.SkipWithError("the player never stood at a guarded waypoint");
+  if (!run.addEnemiesUpTo(int(state.range(0))))
+    return state.SkipWithError("no room for that many enemies");
+  run.frames(30);
+  FrameTimes times;
+  for (auto _ : state) {
+    if (!run.standingGuarded() || !SceneController::levelActive)
+      return state.SkipWithError("the player left the waypoint or the level ended");
+    countedFrame(run, times, state);
+  }
+  times.report(state);
+  state.counters["enemies"] = run.livingEnemies();
+}
+BENCHMARK(BM_GuardedFrameWithEnemies)
+    ->Arg(12)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+// 57 enemies at the guarded waypoint and 50 of them cut through the chest in one frame (the
+// enemies' own cutters, as a stroke across them would): that frame and the next one, which
+// frees what the cuts destroyed.
+void BM_MassCut(benchmark::State& state) {
+  FrameTimes cutFrames, nextFrames;
+  for (auto _ : state) {
+    GameRun run;
+    if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint() ||
+        !run.addEnemiesUpTo(57))
+      return state.SkipWithError("the player never stood at a guarded waypoint with 57 enemies");
+    run.frames(30);
+    Node* blade = run.engine().scene().createNode("Blade");
+    const int kills = SceneController::kills;
+    const auto t0 = std::chrono::steady_clock::now();
+    int cut = 0;
+    for (EnemyController* e : run.engine().scene().findAll<EnemyController>()) {
+      Node* chest = e->node().findDeep("Chest");
+      auto* cutter = e->getComponent<EnemyCutter>();
+      if (e->dead || e->animal || !chest || !cutter || cut == 50) continue;
+      cutter->recordTouch(*blade, *chest, chest->position(), chest->right());
+      cutter->Cut();
+      ++cut;
+    }
+    run.engine().step(kFrame);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (SceneController::kills - kills < 50)
+      return state.SkipWithError("the cuts killed fewer than 50 enemies");
+    cutFrames.ms.push_back(ms);
+    nextFrames.ms.push_back(run.timedFrame());
+    state.SetIterationTime(std::max(ms, nextFrames.ms.back()) / 1000);
+  }
+  cutFrames.report(state);
+  state.counters["next_mean_ms"] =
+      std::accumulate(nextFrames.ms.begin(), nextFrames.ms.end(), 0.0) /
+      double(std::max<size_t>(1, nextFrames.ms.size()));
+  state.counters["next_worst_ms"] = *std::max_element(nextFrames.ms.begin(), nextFrames.ms.end());
+}
+BENCHMARK(BM_MassCut)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Loading the game scene on level 8 with 200 enemies: the scene load (the level template and its
+// inserts cloned), the extra enemies cloned in, and the first frame.
+void BM_LoadWithEnemies(benchmark::State& state) {
+  GameRun run;
+  if (!run.error().empty() || !run.startLevel())
+    return state.SkipWithError("level 8 did not start");
+  FrameTimes loads;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string error = run.engine().loadSceneNow(0);
+    const bool added = error.empty() && run.addEnemiesUpTo(int(state.range(0)));
+    run.engine().step(kFrame);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (!added) return state.SkipWithError("the scene did not load with that many enemies");
+    loads.ms.push_back(ms);
+    state.SetIterationTime(ms / 1000);
+  }
+  loads.report(state);
+}
+BENCHMARK(BM_LoadWithEnemies)
+    ->Arg(12)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace arc

@@ -1,6 +1,7 @@
 #include "game/GameModule.h"
 
 #include "game/ads/AdsModule.h"
+#include "game/audio/Sfx.h"
 #include "game/cutting/CuttingModule.h"
 #include "game/effects/EffectsModule.h"
 #include "game/enemies/AirModule.h"
@@ -42,6 +43,7 @@ void registerAllComponents() {
   registerAirComponents();
   registerPopulationComponents();
   registerRopesComponents();
+  sfx::listenToEngine();
   registerEffectsComponents();
 }
 

@@ -81,7 +81,7 @@ int runAutoplay(Engine& engine, const Options& o) {
   std::vector<double> ms(kTimedFrames, 0.0);
   std::vector<long> memory{residentKB()};  // at the start and after every attempt
   int frames = 0;
-  while (!loop.done() && (o.frames <= 0 || frames < o.frames)) {
+  while (!loop.done() && !engine.quitRequested && (o.frames <= 0 || frames < o.frames)) {
     const auto t0 = std::chrono::steady_clock::now();
     engine.step(o.fixedDt);
     ms[size_t(frames) % kTimedFrames] =

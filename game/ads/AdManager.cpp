@@ -42,12 +42,14 @@ void AdManager::reflect(Reflector& r) {
   r.op("ShowBanner", this, &AdManager::ShowBanner);
   r.op("HideBanner", this, &AdManager::HideBanner);
   r.op("UpdateRateBtn", this, &AdManager::UpdateRateBtn);
+  r.op("RateUs", this, &AdManager::RateUs);
   r.op("TOS", this, &AdManager::TOS);
   r.op("PrivacyPolicy", this, &AdManager::PrivacyPolicy);
 }
 
 void AdManager::awake() {
   current_ = this;
+  UpdateRateBtn();  // a player who rated never sees the button again
   startSequence(TimeTicker());
   InitializeSdk();
 }
@@ -197,6 +199,17 @@ void AdManager::resetProcessState() {
 
 void AdManager::UpdateRateBtn() {
   if (engine().store.getInt(kRateButtonKey) == 1 && RateBtn) RateBtn->setActive(false);
+}
+
+void AdManager::RateUs() {
+  const SdkSettings* settings = sdk().settings;
+  Browser* browser = sdk().browser;
+  if (settings && browser && isWebUrl(settings->storePageUrl))
+    browser->open(settings->storePageUrl);
+  Store& store = engine().store;
+  store.setInt(kRateButtonKey, 1);
+  store.save();
+  UpdateRateBtn();
 }
 
 void AdManager::TOS() {

@@ -48,6 +48,8 @@ class AdManager : public AdManagerLink {
   void InitializeRewardedAds();
   void InitializeInterstitialAds();
   void UpdateRateBtn();
+  // The rate button: opens the store page, remembers "RateBtn" = 1 and hides the button.
+  void RateUs();
   void TOS();
   void PrivacyPolicy();
 

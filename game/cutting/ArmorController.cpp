@@ -1,5 +1,6 @@
 #include "game/cutting/ArmorController.h"
 
+#include "game/audio/Sfx.h"
 #include "game/effects/ImpactEffects.h"
 #include "platform/core/Engine.h"
 
@@ -34,6 +35,7 @@ void ArmorController::Fracture() {
   Node& group = node();
   const size_t plates = group.childCount();
   if (plates > 0) {
+    sfx::play(Sfx::Clang);
     const Vec3 centre = platesCentre();
     ImpactEffects::armourBrokeAt(centre);
     const Vec3 drift = group.root()->forward() * kForwardDrift;

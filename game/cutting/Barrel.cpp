@@ -1,5 +1,6 @@
 #include "game/cutting/Barrel.h"
 
+#include "game/audio/Sfx.h"
 #include "game/effects/ImpactEffects.h"
 #include "game/enemies/AxeController.h"
 #include "game/enemies/DroneController.h"
@@ -113,6 +114,7 @@ void Barrel::onCollisionEnter(const Collision& collision) {
 void Barrel::Explode() {
   if (exploded) return;
   exploded = true;
+  sfx::play(Sfx::Blast);
   const Vec3 centre = node().position();
   // Whatever the blast destroys goes at the end of the frame, so the list stays valid.
   for (Collider* c : Physics::overlapSphere(centre + kUp * kReachRaise, kReach, kReachLayers))

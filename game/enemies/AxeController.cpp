@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/audio/Sfx.h"
 #include "game/enemies/AxeDestroy.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Node.h"
@@ -101,6 +102,7 @@ void AxeController::Throw() {
 }
 
 void AxeController::Caught() {
+  sfx::play(Sfx::AxeHit);
   findParts();
   if (mesh && mesh->isChildOf(&node())) mesh->setParent(nullptr, true);
   if (RB) {

@@ -1,5 +1,6 @@
 #include "game/enemies/DroneController.h"
 
+#include "game/audio/Sfx.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -62,7 +63,10 @@ Sequence DroneController::Shoot() {
   while (enabled()) {
     for (size_t i = 0; i < shootPoints.size(); ++i) {
       const Ref<Node>& muzzle = shootPoints[i];
-      if (bullet && muzzle) scene()->instantiate(*bullet, muzzle->position(), muzzle->rotation());
+      if (bullet && muzzle) {
+        scene()->instantiate(*bullet, muzzle->position(), muzzle->rotation());
+        sfx::play(Sfx::DroneShot, 0.7f);
+      }
       if (i + 1 < shootPoints.size()) co_await waitSeconds(kMuzzleGap);
     }
     co_await waitSeconds(shotInterval);

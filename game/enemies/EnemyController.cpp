@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "game/audio/Sfx.h"
 #include "game/enemies/PeerCalls.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
@@ -234,6 +235,7 @@ void EnemyController::EndThrow() {
 
 void EnemyController::Release() {
   if (!hasAxe || !axe) return;
+  sfx::play(Sfx::AxeThrow);
   axe->setParent(nullptr, true);
   Component* controller = findComponentNamed(*axe, "AxeController");
   callOperation(controller, "CalculateRotationSpeed");

@@ -5,10 +5,14 @@
 #include "game/flow/FPSDisplay1.h"
 #include "game/flow/FingerMovement.h"
 #include "game/flow/FlowReport.h"
+#include "game/flow/ModeChoice.h"
+#include "game/flow/ModeOnly.h"
 #include "game/flow/NoSleep.h"
+#include "game/flow/PauseMenu.h"
 #include "game/flow/SceneController.h"
 #include "game/flow/SlideIn.h"
 #include "game/flow/UiControlLocator.h"
+#include "game/flow/UpgradeAffordance.h"
 #include "platform/core/Registry.h"
 
 namespace arc {
@@ -20,6 +24,10 @@ void registerFlowComponents() {
   registry.add<FingerMovement>();
   registry.add<FPSDisplay1>();
   registry.add<NoSleep>();
+  registry.add<ModeOnly>();
+  registry.add<ModeChoice>();
+  registry.add<PauseMenu>();
+  registry.add<UpgradeAffordance>();
   registry.add<SlideIn>();
   registry.add<CoinFlight>();
   installUiControlLocator();

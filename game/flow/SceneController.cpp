@@ -2,6 +2,7 @@
 
 #include "game/ads/AdManagerLink.h"
 #include "game/ads/AnalyticsEvents.h"
+#include "game/audio/Sfx.h"
 #include "game/enemies/InsertActivator.h"
 #include "game/flow/Confetti.h"
 #include "game/flow/LevelResults.h"
@@ -159,6 +160,7 @@ void SceneController::EndLevelVictory() {
   int reward = std::clamp(kGoldPerKill * kills, 0, kMaxReward);
   if (rewardText) rewardText->text = "+" + std::to_string(reward);
   gold += reward;
+  sfx::play(Sfx::Victory);
   lastReward = reward;
   int wonSlot = level > levelCount() ? currentScene : level - 1;
   recordResult(true, wonSlot);
@@ -192,6 +194,7 @@ Sequence SceneController::Victory() {
   AddToFadeOut(gameplayGUI.get());
   AddToFadeOut(balloonGUI.get());
   AddToFadeIn(victoryScreen.get());
+  if (kills > 0) sfx::play(Sfx::Coin);
   co_await waitRealSeconds(0.5f);
 }
 
@@ -199,6 +202,7 @@ void SceneController::EndLevelLoss() {
   if (!levelActive) return;
   startSequence(Loss());
   levelActive = false;
+  sfx::play(Sfx::Loss);
   recordResult(false, currentScene);
   log::info("Loss event");
   events::sendNow(events::kLevelFinish, events::levelFinish(level, false, roundedTime, progress));

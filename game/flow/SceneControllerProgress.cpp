@@ -1,4 +1,5 @@
 // The progress record, the level rotation and the upgrade economy of SceneController.
+#include "game/audio/Sfx.h"
 #include "game/flow/LevelRotation.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
@@ -97,6 +98,7 @@ void SceneController::Upgrade() {
   if (gold < nextUpgradeCost) return;
   gold -= nextUpgradeCost;
   upgradeLevel += 1;
+  sfx::play(Sfx::Coin);
   handBudgetToPlayer();
   GetNextUpgradeCost();
   SaveData();

@@ -1,6 +1,7 @@
 // Balloon mode's input handler: a tap spends one balloon from the budget and launches a balloon
 // projectile from the player toward the tapped point; the budget refills over real time, so
 // slow motion never slows it, and every change is shown on the HUD's balloon gauge.
+#include "game/audio/Sfx.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SplineFollow.h"
@@ -57,6 +58,7 @@ void PlayerController::BalloonInput() {
   Node* projectile = scene()->instantiate(*balloon, at, kIdentity);
   if (p != at) projectile->lookAt(p);
   handOverLauncherVelocity(*projectile, followerRunning() ? follower->GetVel() : Vec3(0));
+  sfx::play(Sfx::Whoosh);
 
   shotTime = shotDelay;
   --balloonsLeft;

@@ -44,6 +44,11 @@ ControlMode controlModeOf(const PlayerController& player) {
   return ControlMode::Trajectory;
 }
 
+std::optional<ControlMode>& controlModeOverride() {
+  static std::optional<ControlMode> mode;
+  return mode;
+}
+
 std::string applyControlMode(Scene& scene, ControlMode mode) {
   PlayerController* player = scene.findFirst<PlayerController>(true);
   if (!player) return "the scene has no PlayerController to set the control mode on";

@@ -31,4 +31,8 @@ ControlMode controlModeOf(const PlayerController& player);
 // error naming what is missing.
 std::string applyControlMode(Scene& scene, ControlMode mode);
 
+// The mode this run plays whatever the scene or the stored choice say (--mode), set for the
+// life of the process; a choice the player makes in the game replaces it.
+std::optional<ControlMode>& controlModeOverride();
+
 }  // namespace arc

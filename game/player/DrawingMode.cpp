@@ -5,6 +5,7 @@
 // stroke order, each on a gentle arc bent toward the marker's side of the screen.
 #include <cmath>
 
+#include "game/audio/Sfx.h"
 #include "game/cutting/TrailRenderer_Local.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
@@ -130,6 +131,7 @@ void PlayerController::DrawingInput() {
     RaycastForDrawingMode(in.mousePosition());
     disFromLastRaycast = 0;
     aiming = true;
+    sfx::play(Sfx::Whoosh, 0.6f);
   }
   if (held(in) && aiming && !shooting) {
     drawingPreviousPos = drawingCurrentPos;

@@ -1,6 +1,7 @@
 // Trajectory mode's input handler, the shuriken pool and the throw that every mode shares, and
 // the slow motion while aiming. The drawing and balloon handlers are their own features; until
 // one is built, its hook leaves the player untouched.
+#include "game/audio/Sfx.h"
 #include "game/cutting/ShurikenController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SplineFollow.h"
@@ -97,6 +98,7 @@ void PlayerController::Shoot() {
   s->PC = this;
   s->vel = followerRunning() ? follower->GetVel() : Vec3(0);
   s->Init();
+  sfx::play(Sfx::Throw);
   shotTime = shotDelay;
 }
 

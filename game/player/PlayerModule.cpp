@@ -4,7 +4,9 @@
 #include "game/player/BalloonNController.h"
 #include "game/player/BalloonShot.h"
 #include "game/player/PlayerController.h"
+#include "game/player/SlowMotionTint.h"
 #include "game/player/SplineFollow.h"
+#include "game/player/StrokeMarkers.h"
 #include "platform/core/Registry.h"
 
 namespace arc {
@@ -16,6 +18,8 @@ void registerPlayerComponents() {
   registry.add<BalloonController>();
   registry.add<BalloonNController>();
   registry.add<BalloonShot>();
+  registry.add<StrokeMarkers>();
+  registry.add<SlowMotionTint>();
 }
 
 }  // namespace arc

@@ -1,5 +1,6 @@
 #include "game/ropes/Attacher.h"
 
+#include "game/audio/Sfx.h"
 #include "game/cutting/KillPart.h"
 #include "game/enemies/AxeController.h"
 #include "game/enemies/BuildController.h"
@@ -136,6 +137,7 @@ Node* Attacher::cloneAssembly(const Vec3& at) {
   if (!balloon) return nullptr;
   Node* parent = updater ? &updater->node() : nullptr;
   Node* assembly = scene()->instantiate(*balloon, at, kIdentity, parent);
+  sfx::play(Sfx::BalloonTie);
   if (auto* b = assembly->getComponentInChildren<BalloonController>(true))
     b->partOfTrap = partOfTrap;
   if (updater) updater->setEnabled(true);
@@ -155,6 +157,7 @@ void Attacher::actOn(Node& hit, Node& balloonNode) {
 }
 
 void Attacher::popTiedBalloon(Collider& balloonCollider) {
+  sfx::play(Sfx::BalloonPop);
   if (Node* assembly = balloonCollider.node().parent())
     if (auto* rope = assembly->getComponentInChildren<CreateRope>(true)) rope->DestroyMe();
   scene()->destroy(&node());

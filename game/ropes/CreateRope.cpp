@@ -1,5 +1,6 @@
 #include "game/ropes/CreateRope.h"
 
+#include "game/audio/Sfx.h"
 #include "game/cutting/KillPart.h"
 #include "game/player/BalloonController.h"
 #include "game/ropes/LimbLerpFollow.h"
@@ -181,7 +182,9 @@ void CreateRope::DestroyMe() {
 }
 
 void CreateRope::DestroyMeOnBarrel() {
-  if (present(attachObject) && attachObject->layer() == kBarrelLayer) DestroyMe();
+  if (!present(attachObject) || attachObject->layer() != kBarrelLayer) return;
+  sfx::play(Sfx::BalloonPop);
+  DestroyMe();
 }
 
 void CreateRope::DestroyAttached() {

@@ -9,7 +9,12 @@ namespace arc {
 namespace {
 Engine* g_current = nullptr;
 Time g_fallbackTime;
+FrameProfile g_fallbackProfile;
 }  // namespace
+
+FrameProfile& frameProfile() {
+  return g_current ? g_current->profile : g_fallbackProfile;
+}
 
 Time& time() {
   return g_current ? g_current->time : g_fallbackTime;
@@ -77,6 +82,7 @@ void Engine::runPhysicsSteps() {
   while (t.fixedAccumulator >= t.fixedDeltaTime && guard++ < 64) {
     float dt = t.fixedDeltaTime;
     t.inFixedStep = true;
+    ProfileScope phase(FramePhase::Physics, profile);
     scene_->runFixedUpdate();
     scene_->runSystemsFixedStep(dt);
     t.inFixedStep = false;
@@ -87,32 +93,60 @@ void Engine::runPhysicsSteps() {
 
 void Engine::step(float realSeconds) {
   Time& t = time;
-  t.unscaledDeltaTime = std::min(std::max(realSeconds, 0.0f), t.maximumDeltaTime);
+  t.unscaledDeltaTime = paused ? 0 : std::min(std::max(realSeconds, 0.0f), t.maximumDeltaTime);
   t.deltaTime = t.unscaledDeltaTime * t.timeScale;
   t.unscaledTime += t.unscaledDeltaTime;
   t.time += t.deltaTime;
   ++t.frameCount;
 
-  for (size_t i = 0; i < tickers.size(); ++i)
-    tickers[i](*this);
-  runPhysicsSteps();
-  if (onInput) onInput(*this);
-  input.beginFrame();
-  scene_->runSystemsAfterInput();
-  scene_->runStart();
-  scene_->runUpdate();
-  scene_->runSequences();
-  scene_->runSystemsAnimate(t.deltaTime);
-  scene_->runLateUpdate();
-  if (rendering && onRender) onRender(*scene_);
-  scene_->endFrame();
-
-  if (pendingLoad_ >= 0) {
-    int index = pendingLoad_;
-    pendingLoad_ = -1;
-    std::string err = loadSceneNow(index);
-    if (!err.empty()) log::error(err);
+  profile.beginFrame();
+  {
+    ProfileScope phase(FramePhase::Update, profile);
+    for (size_t i = 0; i < tickers.size(); ++i)
+      tickers[i](*this);
   }
+  runPhysicsSteps();
+  {
+    ProfileScope phase(FramePhase::Input, profile);
+    if (onInput) onInput(*this);
+    if (onInputQueued) onInputQueued(*this);
+    if (pendingFocus_ >= 0) {
+      const bool focusedNow = pendingFocus_ == 1;
+      pendingFocus_ = -1;
+      setFocus(focusedNow);
+    }
+    input.beginFrame();
+    scene_->runSystemsAfterInput();
+  }
+  {
+    ProfileScope phase(FramePhase::Update, profile);
+    scene_->runStart();
+    scene_->runUpdate();
+    scene_->runSequences();
+  }
+  {
+    ProfileScope phase(FramePhase::Animation, profile);
+    scene_->runSystemsAnimate(t.deltaTime);
+  }
+  {
+    ProfileScope phase(FramePhase::LateUpdate, profile);
+    scene_->runLateUpdate();
+  }
+  if (rendering && onRender) {
+    ProfileScope phase(FramePhase::Render, profile);
+    onRender(*scene_);
+  }
+  {
+    ProfileScope phase(FramePhase::Destroy, profile);
+    scene_->endFrame();
+    if (pendingLoad_ >= 0) {
+      int index = pendingLoad_;
+      pendingLoad_ = -1;
+      std::string err = loadSceneNow(index);
+      if (!err.empty()) log::error(err);
+    }
+  }
+  profile.endFrame();
 }
 
 }  // namespace arc

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FrameProfile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -32,6 +33,7 @@ class Engine {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool rendering = false;  // a window or offscreen renderer paints frames
+  FrameProfile profile;    // per-phase times of the frames run so far
 
   // Scene files by build index (0 is the game scene).
   std::vector<std::string> buildScenes;
@@ -49,6 +51,15 @@ class Engine {
   std::function<void(Scene&)> onRender;
   // Called at the input phase before queued events apply (input scripts, the window).
   std::function<void(Engine&)> onInput;
+  // Called right after onInput, with every event of this frame queued and not yet applied:
+  // what a recorder writes down.
+  std::function<void(const Engine&)> onInputQueued;
+
+  // A paused engine still runs its frames (input, UI, hooks, painting) but no time passes:
+  // both frame times are 0, so physics, animation, sequences' waits, timers and fades stand.
+  bool paused = false;
+  // Asked by the game (the pause panel's quit); the frame loops stop after this frame.
+  bool quitRequested = false;
   // Called after every scene load (the first and each reload), once the scene is built and
   // awake and before its first frame: game set-up chosen outside the scene file goes here.
   std::vector<std::function<void(Scene&)>> sceneLoadedListeners;
@@ -60,6 +71,11 @@ class Engine {
   std::vector<std::function<void(bool)>> focusListeners;
   void setFocus(bool focused);
   bool focused() const { return focused_; }
+  // A focus change that takes effect at the next input phase, in order with the input events
+  // (the window queues them, so recordings and replays see them at the same frame).
+  void queueFocus(bool focused) { pendingFocus_ = focused ? 1 : 0; }
+  // -1 for none, else 0 or 1.
+  int pendingFocus() const { return pendingFocus_; }
 
   int loadsDone() const { return loadsDone_; }
 
@@ -68,6 +84,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   int pendingLoad_ = -1;
   bool focused_ = true;
+  int pendingFocus_ = -1;
   int loadsDone_ = 0;
   Engine* previous_ = nullptr;
 };

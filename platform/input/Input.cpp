@@ -1,8 +1,24 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace arc {
+
+namespace {
+constexpr const char* kKeyNames[] = {"space", "escape", "f3"};
+static_assert(std::size(kKeyNames) == size_t(Key::Count));
+}  // namespace
+
+Key keyFromName(const std::string& name) {
+  for (size_t i = 0; i < size_t(Key::Count); ++i)
+    if (name == kKeyNames[i]) return Key(i);
+  return Key::Count;
+}
+
+const char* keyName(Key k) {
+  return k == Key::Count ? "" : kKeyNames[size_t(k)];
+}
 
 Touch* Input::findTouch(int id) {
   for (Touch& t : touches_)

@@ -1,7 +1,9 @@
 #pragma once
 // Pointer and touch input for one frame. The window (SDL) or an input script queues events;
 // the frame loop applies them at the input phase. Positions are pixels from the lower left.
+#include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -18,7 +20,10 @@ struct Touch {
 };
 
 // The keyboard keys the game reads (a desktop debug aid).
-enum class Key { Space, Count };
+enum class Key { Space, Escape, F3, Count };
+// "space", "escape", "f3" (the names input scripts use); Key::Count for any other text.
+Key keyFromName(const std::string& name);
+const char* keyName(Key k);
 
 struct KeyEvent {
   Key key = Key::Space;
@@ -34,10 +39,19 @@ struct PointerEvent {
 class Input {
  public:
   // Queued events take effect at the next beginFrame.
-  void queue(const PointerEvent& e) { pending_.push_back(e); }
+  void queue(const PointerEvent& e) {
+    pending_.push_back(e);
+    ++pointersQueued_;
+  }
   void queue(const KeyEvent& e) { pendingKeys_.push_back(e); }
   void beginFrame();
   void reset();
+  // Events queued for the next beginFrame, in order. A release that follows a press of the
+  // same frame stays queued for one more frame; pointersQueued() (all ever queued) tells the
+  // new ones from those.
+  const std::deque<PointerEvent>& pendingPointers() const { return pending_; }
+  uint64_t pointersQueued() const { return pointersQueued_; }
+  const std::vector<KeyEvent>& pendingKeys() const { return pendingKeys_; }
 
   // Mouse button 0 (and touch 0 when it comes from a finger).
   bool getMouseButtonDown(int button = 0) const { return button == 0 && down_; }
@@ -63,6 +77,7 @@ class Input {
   };
   void applyKeys();
   std::deque<PointerEvent> pending_;
+  uint64_t pointersQueued_ = 0;
   std::vector<KeyEvent> pendingKeys_;
   KeyState keys_[size_t(Key::Count)];
   std::vector<Touch> touches_;

@@ -36,6 +36,25 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
   if (doc.is_discarded()) return fail("/", "not valid JSON");
   if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
     return fail("/events", "expected an array of events");
+  std::optional<uint64_t> runSeed;
+  std::optional<float> runDt;
+  std::optional<std::pair<int, int>> runScreen;
+  if (doc.contains("seed")) {
+    if (!doc["seed"].is_number_unsigned()) return fail("/seed", "expected a seed >= 0");
+    runSeed = doc["seed"].get<uint64_t>();
+  }
+  if (doc.contains("fixedDt")) {
+    if (!doc["fixedDt"].is_number() || doc["fixedDt"].get<double>() <= 0)
+      return fail("/fixedDt", "expected a frame time > 0");
+    runDt = doc["fixedDt"].get<float>();
+  }
+  if (doc.contains("screen")) {
+    const json& sc = doc["screen"];
+    if (!sc.is_array() || sc.size() != 2 || !sc[0].is_number_integer() ||
+        !sc[1].is_number_integer() || sc[0].get<int>() < 1 || sc[1].get<int>() < 1)
+      return fail("/screen", "expected [width, height] in pixels");
+    runScreen = std::pair{sc[0].get<int>(), sc[1].get<int>()};
+  }
   std::vector<ScriptedEvent> parsed;
   const json& list = doc["events"];
   for (size_t i = 0; i < list.size(); ++i) {
@@ -63,9 +82,22 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
       ev.action = ScriptedEvent::Action::Release;
     else if (action == "tap")
       ev.action = ScriptedEvent::Action::Tap;
+    else if (action == "keydown" || action == "keyup")
+      ev.action =
+          action == "keydown" ? ScriptedEvent::Action::KeyDown : ScriptedEvent::Action::KeyUp;
+    else if (action == "focus")
+      ev.action = ScriptedEvent::Action::Focus;
     else
-      return fail(at + "/action", "expected press, move, release or tap");
-    if (e.contains("control")) {
+      return fail(at + "/action", "expected press, move, release, tap, keydown, keyup or focus");
+    if (ev.action == ScriptedEvent::Action::KeyDown || ev.action == ScriptedEvent::Action::KeyUp) {
+      ev.key = e.contains("key") && e["key"].is_string() ? keyFromName(e["key"].get<std::string>())
+                                                         : Key::Count;
+      if (ev.key == Key::Count) return fail(at + "/key", "expected space, escape or f3");
+    } else if (ev.action == ScriptedEvent::Action::Focus) {
+      if (!e.contains("focused") || !e["focused"].is_boolean())
+        return fail(at + "/focused", "expected true or false");
+      ev.focused = e["focused"].get<bool>();
+    } else if (e.contains("control")) {
       if (!e["control"].is_string()) return fail(at + "/control", "expected a node name");
       ev.control = e["control"].get<std::string>();
     } else if (e.contains("fx") || e.contains("fy")) {
@@ -88,6 +120,9 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
   }
   events_ = std::move(parsed);
   next_ = 0;
+  seed = runSeed;
+  fixedDt = runDt;
+  screen = runScreen;
   return true;
 }
 
@@ -101,6 +136,14 @@ void InputScript::feed(Engine& engine) {
         e.frame >= 0 ? engine.time.frameCount >= e.frame : engine.time.unscaledTime >= e.time;
     if (!due) break;
     ++next_;
+    if (e.action == ScriptedEvent::Action::KeyDown || e.action == ScriptedEvent::Action::KeyUp) {
+      engine.input.queue(KeyEvent{e.key, e.action == ScriptedEvent::Action::KeyDown});
+      continue;
+    }
+    if (e.action == ScriptedEvent::Action::Focus) {
+      engine.queueFocus(e.focused);
+      continue;
+    }
     Vec2 p = e.position;
     if (!e.control.empty()) {
       auto& locate = controlLocator();
@@ -126,6 +169,10 @@ void InputScript::feed(Engine& engine) {
         engine.input.queue({T::Press, e.pointer, p});
         pendingReleases_.push_back({T::Release, e.pointer, p});
         break;
+      case ScriptedEvent::Action::KeyDown:
+      case ScriptedEvent::Action::KeyUp:
+      case ScriptedEvent::Action::Focus:
+        break;  // handled above
     }
   }
 }

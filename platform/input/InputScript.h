@@ -9,8 +9,14 @@
 // Each event is due at a frame number or at a real time in seconds since start; positions are
 // pixels from the lower left ("x", "y"), screen fractions ("fx", "fy") or the centre of a UI
 // control found by its node name ("control"). "tap" presses now and releases a frame later.
+// Keys: {"frame": 90, "action": "keydown", "key": "escape"} and "keyup" ("space", "escape",
+// "f3"); focus: {"frame": 95, "action": "focus", "focused": false}. A recording (--record)
+// also names the run it came from: "seed", "fixedDt" and "screen": [width, height].
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -22,8 +28,10 @@ class Engine;
 struct ScriptedEvent {
   int frame = -1;    // due at this frame (if >= 0)
   double time = -1;  // or at this real time
-  enum class Action { Press, Move, Release, Tap } action = Action::Tap;
+  enum class Action { Press, Move, Release, Tap, KeyDown, KeyUp, Focus } action = Action::Tap;
   Vec2 position{0};
+  Key key = Key::Count;
+  bool focused = true;
   bool fraction = false;
   std::string control;
   int pointer = 0;
@@ -38,6 +46,12 @@ class InputScript {
   // Queues the events that are due into engine.input. Call once per frame before input applies.
   void feed(Engine& engine);
   bool finished() const { return next_ >= events_.size() && pendingReleases_.empty(); }
+  const std::vector<ScriptedEvent>& events() const { return events_; }
+
+  // What a recording says about its run (absent in hand-written scripts).
+  std::optional<uint64_t> seed;
+  std::optional<float> fixedDt;
+  std::optional<std::pair<int, int>> screen;
 
   // Finds the screen centre (pixels) of a UI control by node name; set by the UI module.
   static std::function<bool(Engine&, const std::string&, Vec2&)>& controlLocator();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/FrameProfile.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BulletParts.h"
 #include "platform/physics/Collider.h"
@@ -517,6 +518,7 @@ void PhysicsWorld::fixedStep(float dt) {
   writeBackPoses();
   for (StepListener* l : listeners_)
     l->afterStep(dt);
+  ProfileScope phase(FramePhase::Contacts);
   contacts_->afterStep();
 }
 

@@ -16,13 +16,29 @@ Vec2 screenSize() {
 
 }  // namespace
 
-Camera* Camera::main() {
-  if (!Engine::exists()) return nullptr;
+namespace {
+Camera* firstInTree() {
   for (Node* node : engine().scene().findAllWithTag("MainCamera")) {
     if (!node->activeInHierarchy()) continue;
     if (auto* cam = node->getComponent<Camera>(); cam && cam->enabled()) return cam;
   }
   return nullptr;
+}
+}  // namespace
+
+Camera* Camera::main() {
+  if (!Engine::exists()) return nullptr;
+  // The registry holds exactly the enabled cameras of active nodes; the scene is searched (for
+  // the first in tree order) only when more than one of them is a main camera.
+  const RenderRegistry* r = engine().scene().findSystem<RenderRegistry>();
+  if (!r) return nullptr;
+  Camera* found = nullptr;
+  for (Camera* cam : r->cameras()) {
+    if (!cam->node().compareTag("MainCamera")) continue;
+    if (found) return firstInTree();
+    found = cam;
+  }
+  return found;
 }
 
 float Camera::aspect() const {

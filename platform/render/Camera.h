@@ -4,11 +4,14 @@
 // mappings are the same headless and in a window.
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace arc {
 
 class Camera : public Component {
   ARC_COMPONENT(Camera)
+  void onEnable() override { registerDrawable(this, true); }
+  void onDisable() override { registerDrawable(this, false); }
   float fieldOfView = 60;  // vertical, degrees
   float near = 0.3f;
   float far = 1000;

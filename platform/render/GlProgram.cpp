@@ -14,7 +14,10 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
   if (!ok) {
     char log[2048] = {};
     glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    const char* what = kind == GL_VERTEX_SHADER     ? "vertex"
+                       : kind == GL_GEOMETRY_SHADER ? "geometry"
+                                                    : "fragment";
+    error = std::string(what) + " shader: " + log;
     glDeleteShader(shader);
     return 0;
   }
@@ -28,18 +31,26 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(const char* vs, const char* fs, std::string& error) {
+  return build(vs, nullptr, fs, error);
+}
+
+bool GlProgram::build(const char* vs, const char* gs, const char* fs, std::string& error) {
   GLuint v = compile(GL_VERTEX_SHADER, vs, error);
   if (!v) return false;
-  GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+  GLuint g = gs ? compile(GL_GEOMETRY_SHADER, gs, error) : 0;
+  GLuint f = (!gs || g) ? compile(GL_FRAGMENT_SHADER, fs, error) : 0;
   if (!f) {
     glDeleteShader(v);
+    if (g) glDeleteShader(g);
     return false;
   }
   id_ = glCreateProgram();
   glAttachShader(id_, v);
+  if (g) glAttachShader(id_, g);
   glAttachShader(id_, f);
   glLinkProgram(id_);
   glDeleteShader(v);
+  if (g) glDeleteShader(g);
   glDeleteShader(f);
   GLint ok = 0;
   glGetProgramiv(id_, GL_LINK_STATUS, &ok);
@@ -53,10 +64,10 @@ bool GlProgram::build(const char* vs, const char* fs, std::string& error) {
 }
 
 GLint GlProgram::location(const char* name) {
-  auto it = locations_.find(name);
+  auto it = locations_.find(std::string_view(name));
   if (it != locations_.end()) return it->second;
   GLint at = glGetUniformLocation(id_, name);
-  locations_[name] = at;
+  locations_.emplace(name, at);
   return at;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/GpuCache.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace arc {
@@ -14,11 +15,12 @@ void bindWorldVertexLayout() {
 }
 
 GpuCache::~GpuCache() {
-  for (auto& [key, g] : meshes_) {
-    glDeleteVertexArrays(1, &g.vao);
-    glDeleteBuffers(1, &g.vbo);
-    glDeleteBuffers(1, &g.ebo);
-  }
+  for (auto* map : {&meshes_, &skins_})
+    for (auto& [key, g] : *map) {
+      glDeleteVertexArrays(1, &g.vao);
+      glDeleteBuffers(1, &g.vbo);
+      glDeleteBuffers(1, &g.ebo);
+    }
   for (auto& [key, t] : textures_)
     glDeleteTextures(1, &t.id);
   if (white_) glDeleteTextures(1, &white_);
@@ -32,7 +34,8 @@ void GpuCache::upload(GpuMesh& g, const Mesh& m) {
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ebo);
   }
-  std::vector<WorldVertex> vertices(m.positions.size());
+  std::vector<WorldVertex>& vertices = uploadScratch_;
+  vertices.resize(m.positions.size());
   for (size_t i = 0; i < vertices.size(); ++i)
     vertices[i] = {m.positions[i], i < m.colors.size() ? m.colors[i] : Color{}};
   glBindVertexArray(g.vao);
@@ -47,6 +50,7 @@ void GpuCache::upload(GpuMesh& g, const Mesh& m) {
   g.vertexCount = m.positions.size();
   g.indexCount = m.indices.size();
   g.version = m.version;
+  g.bounds = boundingSphere(m);
 }
 
 const GpuMesh& GpuCache::mesh(const MeshPtr& mesh) {
@@ -57,6 +61,22 @@ const GpuMesh& GpuCache::mesh(const MeshPtr& mesh) {
     upload(g, *mesh);
     g.source = mesh;
   }
+  return g;
+}
+
+const GpuMesh& GpuCache::skin(const MeshPtr& mesh, const std::vector<WorldVertex>& posed) {
+  GpuMesh& g = skins_[mesh.get()];
+  bool stale = g.source.expired() || g.version != mesh->version ||
+               g.vertexCount != mesh->positions.size() || g.indexCount != mesh->indices.size();
+  if (stale) {
+    upload(g, *mesh);
+    g.source = mesh;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferSubData(GL_ARRAY_BUFFER, 0,
+                  GLsizeiptr(std::min(posed.size(), g.vertexCount) * sizeof(WorldVertex)),
+                  posed.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   return g;
 }
 
@@ -89,16 +109,17 @@ GLuint GpuCache::texture(const ImagePtr& image) {
 }
 
 void GpuCache::sweep() {
-  for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (it->second.source.expired()) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ebo);
-      it = meshes_.erase(it);
-    } else {
-      ++it;
+  for (auto* map : {&meshes_, &skins_})
+    for (auto it = map->begin(); it != map->end();) {
+      if (it->second.source.expired()) {
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ebo);
+        it = map->erase(it);
+      } else {
+        ++it;
+      }
     }
-  }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.source.expired()) {
       glDeleteTextures(1, &it->second.id);

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/core/Mesh.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Image.h"
 #include "platform/render/Ribbons.h"
 
@@ -16,12 +17,15 @@ struct GpuMesh {
   std::weak_ptr<Mesh> source;
   size_t vertexCount = 0, indexCount = 0;
   uint32_t version = 0;
+  Sphere bounds;  // around the mesh, in its own space
 };
 
 class GpuCache {
  public:
   ~GpuCache();
   const GpuMesh& mesh(const MeshPtr& mesh);
+  // A skinned mesh's copy: indices kept, vertices replaced by this frame's posed ones.
+  const GpuMesh& skin(const MeshPtr& mesh, const std::vector<WorldVertex>& posed);
   GLuint texture(const ImagePtr& image);  // a white texel for nullptr
   // Drops copies whose source is gone.
   void sweep();
@@ -36,7 +40,8 @@ class GpuCache {
     uint32_t version = 0;
   };
   void upload(GpuMesh& g, const Mesh& m);
-  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_, skins_;
+  std::vector<WorldVertex> uploadScratch_;
   std::unordered_map<const Image*, GpuTexture> textures_;
   GLuint white_ = 0;
   GLuint streamVao_ = 0, streamVbo_ = 0;

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace arc {
 
 class LineRenderer : public Component {
   ARC_COMPONENT(LineRenderer)
+  void onEnable() override { registerDrawable(this, true); }
+  void onDisable() override { registerDrawable(this, false); }
   std::vector<Vec3> positions;
   bool useWorldSpace = true;
   float width = 0.1f;   // at the first point

@@ -39,6 +39,7 @@ void appendQuad(const Vec3& c, const Vec3& halfRight, const Vec3& halfUp, const 
 }  // namespace
 
 void ParticleBurst::onEnable() {
+  registerDrawable(this, true);
   if (playOnEnable) play();
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Random.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/Ribbons.h"
 
 namespace arc {
@@ -75,6 +76,7 @@ class ParticleBurst : public Component {
                       std::vector<WorldVertex>& out) const;
 
   void onEnable() override;
+  void onDisable() override { registerDrawable(this, false); }
   void update() override;
 
  private:

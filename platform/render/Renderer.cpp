@@ -4,6 +4,7 @@
 
 #include "platform/core/MeshFilter.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GpuCache.h"
 #include "platform/render/Light.h"
@@ -18,14 +19,30 @@
 
 namespace arc {
 
+// One mesh draw of the frame: a renderer's mesh or a merged chunk (renderer null).
+struct Renderer::Item {
+  MeshRenderer* renderer;
+  const Mesh* mesh;
+  const GpuMesh* gpu;
+  float depth;  // along the camera's forward axis
+  bool lit, vertexColors;
+};
+
 struct Renderer::Gl {
   GlProgram world, sky, flat;
   GpuCache cache;
   OutlinePass outlines;
   GLuint emptyVao = 0, flatVao = 0, flatVbo = 0;
   size_t flatCapacity = 0;
+  // Kept between frames so that drawing does not allocate once they have grown.
   std::vector<WorldVertex> scratch;
-  std::vector<Vec3> skinPositions, skinNormals;
+  std::vector<Vec3> skinPositions, skinNormals, points;
+  std::vector<float> ages;
+  std::vector<Camera*> cameras;
+  std::vector<Item> opaque, transparent;
+  SkinScratch skinScratch;
+  // Shader state last set, so runs of alike draws set it once.
+  int lit = -1, vertexColors = -1;
   ~Gl() {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (flatVao) glDeleteVertexArrays(1, &flatVao);
@@ -39,9 +56,8 @@ Vec3 rgb(const Color& c) {
   return {c.r, c.g, c.b};
 }
 
-void setLighting(GlProgram& p, Scene& scene, const Camera& camera) {
-  Light* light = scene.findFirst<Light>();
-  if (light && !light->enabled()) light = nullptr;
+void setLighting(GlProgram& p, const RenderRegistry& registry, const Camera& camera) {
+  Light* light = registry.lights().empty() ? nullptr : registry.lights().front();
   Vec3 dir = light ? light->direction() : normalizeSafe(Vec3(0.3f, -1.0f, 0.5f));
   Color c = light ? light->color : Color{1, 1, 1, 1};
   float k = light ? light->intensity : 0.8f;
@@ -63,7 +79,8 @@ std::vector<Renderer::OverlayPass>& Renderer::overlays() {
 
 bool Renderer::init(std::string& error) {
   gl_ = std::make_unique<Gl>();
-  if (!gl_->world.build(shaders::kWorldVertex, shaders::kWorldFragment, error) ||
+  if (!gl_->world.build(shaders::kWorldVertex, shaders::kWorldGeometry, shaders::kWorldFragment,
+                        error) ||
       !gl_->sky.build(shaders::kSkyVertex, shaders::kSkyFragment, error) ||
       !gl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error) ||
       !gl_->outlines.init(error)) {
@@ -86,9 +103,10 @@ void Renderer::render(Scene& scene, const Viewport& vp) {
   glViewport(vp.x, vp.y, vp.width, vp.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vp.x, vp.y, vp.width, vp.height);
-  std::vector<Camera*> cameras;
-  for (Camera* c : scene.findAll<Camera>())
-    if (c->enabled()) cameras.push_back(c);
+  RenderRegistry& registry = scene.system<RenderRegistry>();
+  registry.staticBatches().update(registry.meshes());
+  std::vector<Camera*>& cameras = gl_->cameras;
+  cameras.assign(registry.cameras().begin(), registry.cameras().end());
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](Camera* a, Camera* b) { return a->depth < b->depth; });
   if (cameras.empty()) {
@@ -96,23 +114,49 @@ void Renderer::render(Scene& scene, const Viewport& vp) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (size_t i = 0; i < cameras.size(); ++i)
-    drawCamera(scene, *cameras[i], i == 0);
+    drawCamera(scene, registry, *cameras[i], i == 0);
   drawOverlay(scene, vp);
   glDisable(GL_SCISSOR_TEST);
   gl_->cache.sweep();
 }
 
-void Renderer::drawCamera(Scene& scene, Camera& camera, bool first) {
+void Renderer::drawCamera(Scene& scene, RenderRegistry& registry, Camera& camera, bool first) {
   if (first) {
     const Color& bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera.clearWithSky) drawSky(camera);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  drawMeshes(scene, camera);
-  drawEffects(scene, camera);
+  GlProgram& p = gl_->world;
+  p.use();
+  p.set("uViewProjection", camera.viewProjection());
+  setLighting(p, registry, camera);
+  gl_->lit = gl_->vertexColors = -1;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // cut pieces and quads are seen from both sides
+  glDisable(GL_BLEND);
+
+  collectMeshes(registry, camera);
+  for (const Item& item : gl_->opaque)
+    drawItem(item);
+  drawSkins(registry, camera, false);
+  stats_.meshes += gl_->outlines.draw(scene, camera, gl_->cache);
+  // The sky fills only what the world left empty: shading it under the ground is wasted work.
+  if (first && camera.clearWithSky) drawSky(camera);
+
+  p.use();
+  gl_->lit = gl_->vertexColors = -1;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  drawSkins(registry, camera, true);
+  glDepthMask(GL_FALSE);
+  for (const Item& item : gl_->transparent)
+    drawItem(item);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  drawEffects(registry, camera);
 }
 
 void Renderer::drawSky(Camera& camera) {
@@ -127,7 +171,9 @@ void Renderer::drawSky(Camera& camera) {
   p.set("uSun", rgb(s.sun));
   p.set("uRotation", s.rotationDegrees);
   p.set("uSunHeight", s.sunHeightDegrees);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane: it passes only where the depth buffer is still clear.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glBindVertexArray(gl_->emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -135,112 +181,137 @@ void Renderer::drawSky(Camera& camera) {
   glDepthMask(GL_TRUE);
 }
 
-void Renderer::drawMeshes(Scene& scene, Camera& camera) {
-  GlProgram& p = gl_->world;
-  p.use();
-  p.set("uViewProjection", camera.viewProjection());
-  setLighting(p, scene, camera);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);  // cut pieces and quads are seen from both sides
-
-  struct Item {
-    MeshRenderer* renderer;
-    MeshPtr mesh;
-    float depth;
-  };
-  std::vector<Item> opaque, transparent;
-  Mat4 view = camera.viewMatrix();
-  for (MeshRenderer* r : scene.findAll<MeshRenderer>()) {
-    if (!r->enabled()) continue;
+// The frame's visible meshes: opaque ones grouped by shading and near to far (so the depth test
+// rejects hidden pixels before they are shaded), merged chunks after them, see-through ones far
+// to near.
+void Renderer::collectMeshes(RenderRegistry& registry, Camera& camera) {
+  std::vector<Item>& opaque = gl_->opaque;
+  std::vector<Item>& transparent = gl_->transparent;
+  opaque.clear();
+  transparent.clear();
+  const Mat4 view = camera.viewMatrix();
+  const Frustum frustum(camera.viewProjection());
+  for (MeshRenderer* r : registry.meshes()) {
+    if (StaticBatches::batched(*r)) {
+      ++stats_.batched;
+      continue;
+    }
     auto* filter = r->getComponent<MeshFilter>();
     if (!filter || !filter->mesh || filter->mesh->indices.empty()) continue;
-    float depth = transformPoint(view, r->node().position()).z;
-    (r->transparent() ? transparent : opaque).push_back({r, filter->mesh, depth});
+    const GpuMesh& g = gl_->cache.mesh(filter->mesh);
+    const Mat4& model = r->node().localToWorld();
+    const Sphere world = transformSphere(g.bounds, model);
+    if (!frustum.sees(world)) {
+      ++stats_.culled;
+      continue;
+    }
+    const bool colors = r->vertexColors && !filter->mesh->colors.empty();
+    const float depth = transformPoint(view, world.center).z;
+    (r->transparent() ? transparent : opaque)
+        .push_back({r, filter->mesh.get(), &g, depth, r->lit, colors});
+  }
+  std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+    if (a.lit != b.lit) return a.lit;
+    if (a.vertexColors != b.vertexColors) return a.vertexColors;
+    return a.depth < b.depth;
+  });
+  for (const StaticBatches::Chunk& c : registry.staticBatches().chunks()) {
+    if (!c.mesh) continue;
+    if (!frustum.sees(c.bounds)) {
+      ++stats_.culled;
+      continue;
+    }
+    const GpuMesh& g = gl_->cache.mesh(c.mesh);
+    opaque.push_back(
+        {nullptr, c.mesh.get(), &g, transformPoint(view, c.bounds.center).z, c.lit, true});
+    ++stats_.chunks;
   }
   std::sort(transparent.begin(), transparent.end(),
             [](const Item& a, const Item& b) { return a.depth > b.depth; });
+}
 
-  auto draw = [&](const Item& item) {
-    const GpuMesh& g = gl_->cache.mesh(item.mesh);
-    p.set("uModel", item.renderer->node().localToWorld());
-    p.set("uLit", item.renderer->lit ? 1 : 0);
-    p.set("uVertexColors", item.renderer->vertexColors && !item.mesh->colors.empty() ? 1 : 0);
+void Renderer::drawItem(const Item& item) {
+  GlProgram& p = gl_->world;
+  p.set("uModel", item.renderer ? item.renderer->node().localToWorld() : Mat4(1));
+  if (gl_->lit != int(item.lit)) p.set("uLit", gl_->lit = int(item.lit));
+  if (gl_->vertexColors != int(item.vertexColors))
+    p.set("uVertexColors", gl_->vertexColors = int(item.vertexColors));
+  const GpuMesh& g = *item.gpu;
+  glBindVertexArray(g.vao);
+  const auto& subs = item.mesh->submeshes;
+  const size_t n = subs.empty() || !item.renderer ? 1 : subs.size();
+  for (size_t s = 0; s < n; ++s) {
+    const uint32_t first = subs.empty() || !item.renderer ? 0 : subs[s].first;
+    const uint32_t count = subs.empty() || !item.renderer ? uint32_t(g.indexCount) : subs[s].count;
+    if (first + count > g.indexCount) continue;
+    // Chunks carry their colours in their vertices.
+    p.set("uColor", item.renderer ? item.renderer->submeshColor(s) : Color{1, 1, 1, 1});
+    glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(first) * sizeof(uint32_t)));
+  }
+  glBindVertexArray(0);
+  ++stats_.meshes;
+}
+
+// Skins are posed on the CPU each frame into their own vertex buffer and drawn with their
+// mesh's index buffer.
+void Renderer::drawSkins(RenderRegistry& registry, Camera& camera, bool blended) {
+  if (registry.skins().empty()) return;
+  GlProgram& p = gl_->world;
+  p.set("uModel", Mat4(1));
+  const Frustum frustum(camera.viewProjection());
+  for (SkinnedMeshRenderer* s : registry.skins()) {
+    if (!s->mesh || s->mesh->indices.empty()) continue;
+    if ((s->alpha * s->color.a < 0.999f) != blended) continue;
+    s->skin(gl_->skinPositions, gl_->skinNormals, gl_->skinScratch);
+    const Mesh& m = *s->mesh;
+    Bounds b{gl_->skinPositions.empty() ? Vec3(0) : gl_->skinPositions[0],
+             gl_->skinPositions.empty() ? Vec3(0) : gl_->skinPositions[0]};
+    for (const Vec3& v : gl_->skinPositions)
+      b.encapsulate(v);
+    if (!frustum.sees({b.center(), glm::length(b.size()) * 0.5f})) {
+      ++stats_.culled;
+      continue;
+    }
+    std::vector<WorldVertex>& posed = gl_->scratch;
+    posed.resize(gl_->skinPositions.size());
+    for (size_t v = 0; v < posed.size(); ++v)
+      posed[v] = {gl_->skinPositions[v], v < m.colors.size() ? m.colors[v] : Color{}};
+    const GpuMesh& g = gl_->cache.skin(s->mesh, posed);
+    p.set("uLit", gl_->lit = 1);
+    p.set("uVertexColors", gl_->vertexColors = s->vertexColors && !m.colors.empty() ? 1 : 0);
     glBindVertexArray(g.vao);
-    const auto& subs = item.mesh->submeshes;
-    size_t n = subs.empty() ? 1 : subs.size();
-    for (size_t s = 0; s < n; ++s) {
-      uint32_t first = subs.empty() ? 0 : subs[s].first;
-      uint32_t count = subs.empty() ? uint32_t(g.indexCount) : subs[s].count;
+    const auto& subs = m.submeshes;
+    const size_t n = subs.empty() ? 1 : subs.size();
+    for (size_t sub = 0; sub < n; ++sub) {
+      const uint32_t first = subs.empty() ? 0 : subs[sub].first;
+      const uint32_t count = subs.empty() ? uint32_t(g.indexCount) : subs[sub].count;
       if (first + count > g.indexCount) continue;
-      p.set("uColor", item.renderer->submeshColor(s));
+      p.set("uColor", s->submeshColor(sub));
       glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(size_t(first) * sizeof(uint32_t)));
     }
     glBindVertexArray(0);
     ++stats_.meshes;
-  };
-  glDisable(GL_BLEND);
-  for (const Item& item : opaque)
-    draw(item);
-
-  // Skins are posed on the CPU each frame and drawn through the stream buffer.
-  p.set("uModel", Mat4(1));
-  for (SkinnedMeshRenderer* s : scene.findAll<SkinnedMeshRenderer>()) {
-    if (!s->enabled() || !s->mesh) continue;
-    s->skin(gl_->skinPositions, gl_->skinNormals);
-    const Mesh& m = *s->mesh;
-    const auto& subs = m.submeshes;
-    size_t n = subs.empty() ? 1 : subs.size();
-    bool blend = s->alpha * s->color.a < 0.999f;
-    if (blend) glEnable(GL_BLEND), glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    p.set("uLit", 1);
-    p.set("uVertexColors", s->vertexColors && !m.colors.empty() ? 1 : 0);
-    for (size_t sub = 0; sub < n; ++sub) {
-      uint32_t first = subs.empty() ? 0 : subs[sub].first;
-      uint32_t count = subs.empty() ? uint32_t(m.indices.size()) : subs[sub].count;
-      gl_->scratch.clear();
-      for (uint32_t i = first; i < first + count && i < m.indices.size(); ++i) {
-        uint32_t v = m.indices[i];
-        if (v >= gl_->skinPositions.size()) continue;
-        gl_->scratch.push_back(
-            {gl_->skinPositions[v], v < m.colors.size() ? m.colors[v] : Color{}});
-      }
-      p.set("uColor", s->submeshColor(sub));
-      gl_->cache.drawStream(gl_->scratch);
-    }
-    glDisable(GL_BLEND);
-    ++stats_.meshes;
   }
-
-  stats_.meshes += gl_->outlines.draw(scene, camera, gl_->cache);
-  p.use();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (const Item& item : transparent)
-    draw(item);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
 }
 
-void Renderer::drawEffects(Scene& scene, Camera& camera) {
+void Renderer::drawEffects(RenderRegistry& registry, Camera& camera) {
   std::vector<WorldVertex>& v = gl_->scratch;
   v.clear();
-  Vec3 eye = camera.node().position();
-  std::vector<Vec3> points;
-  for (LineRenderer* line : scene.findAll<LineRenderer>()) {
-    if (!line->enabled()) continue;
+  const Vec3 eye = camera.node().position();
+  std::vector<Vec3>& points = gl_->points;
+  for (LineRenderer* line : registry.lines()) {
     line->worldPoints(points);
     appendRibbon(
         points, [line](float t) { return line->widthAt(t); },
         [line](float t) { return line->colorAt(t); }, eye, v);
   }
-  for (TrailRenderer* trail : scene.findAll<TrailRenderer>()) {
-    if (!trail->enabled()) continue;
+  std::vector<float>& ages = gl_->ages;
+  for (TrailRenderer* trail : registry.trails()) {
     // Newest point first, so the fraction along the strip is the age.
     points.clear();
-    std::vector<float> ages;
+    ages.clear();
     for (auto it = trail->points().rbegin(); it != trail->points().rend(); ++it) {
       points.push_back(it->position);
       ages.push_back(trail->ageFraction(*it));
@@ -255,9 +326,9 @@ void Renderer::drawEffects(Scene& scene, Camera& camera) {
         },
         eye, v);
   }
-  Vec3 right = camera.node().right(), up = camera.node().up();
-  for (ParticleBurst* burst : scene.findAll<ParticleBurst>())
-    if (burst->enabled()) burst->appendVertices(right, up, eye, v);
+  const Vec3 right = camera.node().right(), up = camera.node().up();
+  for (ParticleBurst* burst : registry.bursts())
+    burst->appendVertices(right, up, eye, v);
   if (v.empty()) return;
   GlProgram& p = gl_->world;
   p.use();

@@ -1,7 +1,9 @@
 #pragma once
-// Draws a scene with OpenGL 3.3 core: for each camera (by depth) the sky, opaque meshes,
-// see-through meshes far to near, then lines, trails and particles; finally the 2D overlay
-// passes (the UI module adds its own) over the whole viewport. Needs a current GL context.
+// Draws a scene with OpenGL 3.3 core: for each camera (by depth) the opaque meshes near to far
+// (grouped by shading), the merged static scenery, opaque skins, then the sky where nothing
+// was drawn, see-through skins and meshes far to near, then lines, trails and particles;
+// finally the 2D overlay passes (the UI module adds its own) over the whole viewport. What the
+// camera cannot see is skipped. Needs a current GL context.
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/DrawList2D.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace arc {
 
@@ -19,7 +22,10 @@ struct Viewport {
 };
 
 struct RenderStats {
-  int meshes = 0;          // mesh and skin draws
+  int meshes = 0;          // mesh and skin draws, merged static chunks included
+  int culled = 0;          // meshes, chunks and skins outside every camera's view
+  int batched = 0;         // renderers drawn through merged static chunks
+  int chunks = 0;          // merged static chunks drawn
   int worldTriangles = 0;  // lines, trails, particles
   int overlayTriangles = 0;
 };
@@ -43,9 +49,12 @@ class Renderer {
 
  private:
   struct Gl;
-  void drawCamera(Scene& scene, Camera& camera, bool first);
-  void drawMeshes(Scene& scene, Camera& camera);
-  void drawEffects(Scene& scene, Camera& camera);
+  struct Item;
+  void drawCamera(Scene& scene, RenderRegistry& registry, Camera& camera, bool first);
+  void collectMeshes(RenderRegistry& registry, Camera& camera);
+  void drawItem(const Item& item);
+  void drawSkins(RenderRegistry& registry, Camera& camera, bool blended);
+  void drawEffects(RenderRegistry& registry, Camera& camera);
   void drawSky(Camera& camera);
   void drawOverlay(Scene& scene, const Viewport& viewport);
   std::unique_ptr<Gl> gl_;

@@ -3,43 +3,63 @@
 
 namespace arc::shaders {
 
-// Lit or unlit world geometry. Lighting uses the face normal from screen-space derivatives,
-// which gives every triangle one flat shade: the low-poly look.
+// Lit or unlit world geometry with a faceted low-poly look: every triangle gets one flat shade
+// from its face normal, turned toward the camera (both sides of a cut piece are lit). The
+// geometry stage works the shade out once per triangle, so each pixel only multiplies.
 inline constexpr const char* kWorldVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec4 vColor;
+out vec3 gWorld;
+out vec4 gColor;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vColor = aColor;
+  gWorld = world.xyz;
+  gColor = aColor;
   gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* kWorldFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec4 vColor;
-uniform vec4 uColor;
+inline constexpr const char* kWorldGeometry = R"(#version 330 core
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 3) out;
+in vec3 gWorld[];
+in vec4 gColor[];
 uniform int uLit;
-uniform int uVertexColors;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+out vec4 vColor;
+flat out vec3 vShade;
+void main() {
+  vec3 shade = vec3(1.0);
+  if (uLit == 1) {
+    vec3 n = normalize(cross(gWorld[1] - gWorld[0], gWorld[2] - gWorld[0]));
+    if (dot(n, uCameraPosition - gWorld[0]) < 0.0) n = -n;
+    shade = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+  }
+  for (int i = 0; i < 3; ++i) {
+    gl_Position = gl_in[i].gl_Position;
+    vColor = gColor[i];
+    vShade = shade;
+    EmitVertex();
+  }
+  EndPrimitive();
+}
+)";
+
+inline constexpr const char* kWorldFragment = R"(#version 330 core
+in vec4 vColor;
+flat in vec3 vShade;
+uniform vec4 uColor;
+uniform int uVertexColors;
 out vec4 fragColor;
 void main() {
   vec4 base = uColor;
   if (uVertexColors == 1) base *= vColor;
-  if (uLit == 1) {
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
-    base.rgb *= uAmbient + uLightColor * diffuse;
-  }
+  base.rgb *= vShade;
   fragColor = base;
 }
 )";

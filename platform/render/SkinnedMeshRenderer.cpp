@@ -23,11 +23,19 @@ void SkinnedMeshRenderer::bindToCurrentPose() {
 }
 
 void SkinnedMeshRenderer::skin(std::vector<Vec3>& positions, std::vector<Vec3>& normals) const {
+  SkinScratch scratch;
+  skin(positions, normals, scratch);
+}
+
+void SkinnedMeshRenderer::skin(std::vector<Vec3>& positions, std::vector<Vec3>& normals,
+                               SkinScratch& scratch) const {
   positions.clear();
   normals.clear();
   if (!mesh) return;
-  std::vector<Mat4> palette(bones.size());
-  std::vector<bool> present(bones.size());
+  std::vector<Mat4>& palette = scratch.palette;
+  std::vector<char>& present = scratch.present;
+  palette.assign(bones.size(), Mat4(1));
+  present.assign(bones.size(), 0);
   for (size_t i = 0; i < bones.size(); ++i) {
     present[i] = bool(bones[i]);
     if (present[i]) palette[i] = bones[i]->localToWorld() * bindPose(i);

@@ -7,11 +7,20 @@
 #include "platform/core/Component.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Node.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace arc {
 
+// Working storage of skin(), kept by the caller so posing every frame does not allocate.
+struct SkinScratch {
+  std::vector<Mat4> palette;
+  std::vector<char> present;
+};
+
 class SkinnedMeshRenderer : public Component {
   ARC_COMPONENT(SkinnedMeshRenderer)
+  void onEnable() override { registerDrawable(this, true); }
+  void onDisable() override { registerDrawable(this, false); }
   MeshPtr mesh;
   std::vector<Ref<Node>> bones;
   std::vector<Vec4> bindPoses;  // 4 columns per bone: the bone's world-to-local at bind time
@@ -40,6 +49,7 @@ class SkinnedMeshRenderer : public Component {
   // Vertex positions and normals in world space for the current bone poses. A vertex whose
   // bones are all absent stays where the renderer's node places it.
   void skin(std::vector<Vec3>& positions, std::vector<Vec3>& normals) const;
+  void skin(std::vector<Vec3>& positions, std::vector<Vec3>& normals, SkinScratch& scratch) const;
   Color submeshColor(size_t index) const;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/render/RenderRegistry.h"
 
 namespace arc {
 
@@ -38,7 +39,11 @@ class TrailRenderer : public Component {
   // 0 for a point born now, 1 for one about to expire.
   float ageFraction(const Point& p) const;
 
-  void onEnable() override { clear(); }
+  void onEnable() override {
+    clear();
+    registerDrawable(this, true);
+  }
+  void onDisable() override { registerDrawable(this, false); }
   void lateUpdate() override;
 
  private:

@@ -35,6 +35,20 @@ Vec2 windowToCanvas(Vec2 p, Vec2 windowSize, Vec2 drawableSize, const Letterbox&
 
 namespace {
 
+// The keys the game reads; the window keeps F11 and F12 for itself.
+Key gameKey(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_F3:
+      return Key::F3;
+    default:
+      return Key::Count;
+  }
+}
+
 class WindowLoop {
  public:
   WindowLoop(Engine& e, const WindowOptions& o, GraphicsContext& g) : e_(e), o_(o), g_(g) {}
@@ -84,8 +98,8 @@ void WindowLoop::handle(const SDL_Event& ev) {
       break;
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
-      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e_.setFocus(true);
-      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) e_.setFocus(false);
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e_.queueFocus(true);
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) e_.queueFocus(false);
       break;
     case SDL_KEYDOWN:
       if (ev.key.keysym.sym == SDLK_F11) {
@@ -95,14 +109,12 @@ void WindowLoop::handle(const SDL_Event& ev) {
       } else if (ev.key.keysym.sym == SDLK_F12) {
         pendingShot_ =
             o_.screenshotFolder + "/arcblade-" + std::to_string(e_.time.frameCount) + ".png";
-      } else if (ev.key.keysym.sym == SDLK_ESCAPE) {
-        running_ = false;
-      } else if (ev.key.keysym.sym == SDLK_SPACE && !ev.key.repeat) {
-        e_.input.queue(KeyEvent{Key::Space, true});
+      } else if (Key k = gameKey(ev.key.keysym.sym); k != Key::Count && !ev.key.repeat) {
+        e_.input.queue(KeyEvent{k, true});
       }
       break;
     case SDL_KEYUP:
-      if (ev.key.keysym.sym == SDLK_SPACE) e_.input.queue(KeyEvent{Key::Space, false});
+      if (Key k = gameKey(ev.key.keysym.sym); k != Key::Count) e_.input.queue(KeyEvent{k, false});
       break;
     // Touch screens also send emulated mouse events; real touches arrive as fingers.
     case SDL_MOUSEBUTTONDOWN:
@@ -183,7 +195,8 @@ int WindowLoop::run() {
     if (!running_) break;
     float dt = float(double(frameStart - last) / double(frequency));
     last = frameStart;
-    e_.step(dt);
+    e_.step(o_.fixedDt > 0 ? o_.fixedDt : dt);
+    if (e_.quitRequested) running_ = false;
     SDL_GL_SwapWindow(g_.window());
     if (o_.frames > 0 && ++frames >= o_.frames) break;
     int target = e_.time.targetFrameRate;

@@ -2,7 +2,8 @@
 // The desktop window: a portrait 9:16 canvas letterboxed inside a resizable SDL window.
 // Mouse button 0 is pointer 0, real touches are pointers 1 and up; positions are canvas pixels
 // from the lower left and the engine's screen size is the canvas size. F11 toggles full screen,
-// F12 writes a screenshot. Focus changes go to engine.setFocus.
+// F12 writes a screenshot. Space, Esc and F3 are the game's keys. Focus changes are queued
+// to the engine like input. The loop ends when the window closes or the game asks to quit.
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -17,6 +18,9 @@ struct WindowOptions {
   int frames = -1;                     // quit after this many frames (-1: until closed)
   std::string screenshot;              // written at the last frame when `frames` is set
   std::string screenshotFolder = ".";  // where F12 writes arcblade-<frame>.png
+  // Every frame steps the game by this many seconds (0: by the real time it took), so a
+  // recorded session replays exactly; the loop still paces itself at the target frame rate.
+  float fixedDt = 0;
 };
 
 // The canvas inside a drawable area: the largest 9:16 rectangle, centred.

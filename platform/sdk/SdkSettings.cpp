@@ -204,8 +204,8 @@ bool parseSdkSettings(const json& doc, const std::string& fileName, SdkSettings&
   }
   SdkSettings s;
   FieldReader root(doc, fileName, "", error);
-  root.rejectUnknown({"sdkKey", "adUnits", "legalPageUrl", "networkReachable", "adNetwork",
-                      "social", "analytics"});
+  root.rejectUnknown({"sdkKey", "adUnits", "legalPageUrl", "storePageUrl", "networkReachable",
+                      "adNetwork", "social", "analytics"});
   root.string("sdkKey", s.sdkKey, true, isSdkKey, "86 characters of letters, digits, '-' and '_'",
               true);
   if (auto units = root.object("adUnits")) {
@@ -216,6 +216,7 @@ bool parseSdkSettings(const json& doc, const std::string& fileName, SdkSettings&
     units->string("rewarded", s.rewardedAdUnitId, true, isAdUnitId, form);
   }
   root.string("legalPageUrl", s.legalPageUrl, true, isWebUrlString, "an http or https address");
+  root.string("storePageUrl", s.storePageUrl, false, isWebUrlString, "an http or https address");
   readNetwork(root, s.networkReachable);
   readAdNetwork(root, s.adNetwork);
   if (auto social = root.object("social")) {

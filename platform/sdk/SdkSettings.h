@@ -1,7 +1,7 @@
 #pragma once
 // The SDK settings file (assets/settings/sdk.json): the SDK key, the ad unit identifiers, the
-// legal page address, and how the local stand-ins behave (delays, fill and failure rates).
-// The key is a secret: it is never logged and never quoted in an error; see maskKey().
+// legal page and store page addresses, and how the local stand-ins behave (delays, fill and failure
+// rates). The key is a secret: it is never logged and never quoted in an error; see maskKey().
 #include <optional>
 #include <string>
 
@@ -40,6 +40,7 @@ struct SdkSettings {
   std::string interstitialAdUnitId;
   std::string rewardedAdUnitId;
   std::string legalPageUrl;
+  std::string storePageUrl;              // the game's page in the app store, where "RATE US" leads
   std::optional<bool> networkReachable;  // nullopt: ask the machine's interfaces
   AdNetworkSettings adNetwork;
   SocialSettings social;

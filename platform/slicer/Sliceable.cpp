@@ -191,7 +191,13 @@ bool Sliceable::cut(const Plane& worldPlane, int sliceId, SliceCallback done) {
   if (cutObserver) cutObserver(world, *negative, *positive);
   if (done) done(original, negative, positive);
   cutting_ = false;
+  if (auto& listener = cutListener()) listener(original);
   return true;
+}
+
+std::function<void(Node&)>& Sliceable::cutListener() {
+  static std::function<void(Node&)> observer;
+  return observer;
 }
 
 bool Sliceable::cut(const Vec3& point, const Vec3& normal, int sliceId, SliceCallback done) {

@@ -38,6 +38,9 @@ class Sliceable : public Component {
   // False when cut() would ignore a call with this id right now.
   bool accepts(int sliceId) const;
   bool hasBeenCut() const { return hasCut_; }
+  // Told of every cut that divided an object, after the observer: a process-wide listener
+  // that outlives scenes (the game's sound), where the observer belongs to one scene's effects.
+  static std::function<void(Node& original)>& cutListener();
   int lastSliceId() const { return lastSliceId_; }
 
  private:

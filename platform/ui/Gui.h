@@ -22,6 +22,9 @@ void label(const Rect& screenRect, const std::string& text, float fontSize, cons
            TextAnchor alignment = TextAnchor::UpperLeft);
 void label(const Rect& screenRect, const std::string& text, const GuiStyle& style);
 void box(const Rect& screenRect, const Color& color);
+void ellipse(const Rect& screenRect, const Color& color);
+// A frame `depth` pixels deep inside the rectangle, `edge` at the border fading to clear.
+void vignette(const Rect& screenRect, float depth, const Color& edge);
 
 // The list the calls append to; set by the UI pass around the onGUI hooks.
 void setTarget(DrawList2D* list);

@@ -55,8 +55,14 @@ bool UIButton::press() {
               "\"");
     return false;
   }
+  if (auto& observer = pressObserver()) observer(*this);
   fn(parseArgument(argument));
   return true;
+}
+
+std::function<void(UIButton&)>& UIButton::pressObserver() {
+  static std::function<void(UIButton&)> observer;
+  return observer;
 }
 
 }  // namespace arc

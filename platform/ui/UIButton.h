@@ -3,6 +3,7 @@
 // target component, as scene data binds it ("target": "/Game:SceneController",
 // "operation": "StartLevel"). `argument` feeds operations that take one: "true"/"false", a
 // number, or any other text as a string.
+#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -27,6 +28,8 @@ class UIButton : public Component {
   int pressCount() const { return presses_; }
 
   static OpArg parseArgument(const std::string& text);
+  // Told of every press that reached its operation (the game's sound listens).
+  static std::function<void(UIButton&)>& pressObserver();
 
  private:
   int presses_ = 0;

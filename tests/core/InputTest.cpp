@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 
 namespace arc {
@@ -90,6 +91,11 @@ TEST(InputScript, BadScriptsNameTheFieldAndLeaveNothingHalfLoaded) {
       {R"({"events": [{"frame": -1, "x": 1, "y": 1}]})", "/events/0/frame"},
       {R"({"events": [{"frame": 1, "fx": "a", "fy": 1}]})", "/events/0"},
       {R"({"events": [{"frame": 1}]})", "needs a position"},
+      {R"({"events": [{"frame": 1, "action": "keydown", "key": "f9"}]})", "/events/0/key"},
+      {R"({"events": [{"frame": 1, "action": "focus"}]})", "/events/0/focused"},
+      {R"({"seed": -4, "events": []})", "/seed"},
+      {R"({"fixedDt": 0, "events": []})", "/fixedDt"},
+      {R"({"screen": [540], "events": []})", "/screen"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -98,6 +104,58 @@ TEST(InputScript, BadScriptsNameTheFieldAndLeaveNothingHalfLoaded) {
     EXPECT_NE(err.find("bad.json"), std::string::npos) << err;
     EXPECT_NE(err.find(c.where), std::string::npos) << err;
   }
+}
+
+// A session recorded frame by frame and played back from the written script: the same
+// pointer, key and focus events reach the same frames, a deferred release is written once, and
+// the header names the run.
+TEST(InputRecorder, ARecordedSessionPlaysBackFrameForFrame) {
+  struct Seen {
+    int frame;
+    bool down, up, escape, focused;
+    Vec2 at;
+    bool operator==(const Seen&) const = default;
+  };
+  auto watch = [](Engine& e, std::vector<Seen>& log, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      e.step(1.0f / 60);
+      const Input& in = e.input;
+      log.push_back({e.time.frameCount, in.getMouseButtonDown(), in.getMouseButtonUp(),
+                     in.getKeyDown(Key::Escape), e.focused(), in.mousePosition()});
+    }
+  };
+  std::vector<Seen> live, replayed;
+  nlohmann::json recorded;
+  {
+    Engine e;
+    e.screenWidth = 100;
+    e.screenHeight = 200;
+    InputRecorder rec(42, 1.0f / 60, 100, 200);
+    e.onInputQueued = [&rec](const Engine& en) { rec.capture(en); };
+    watch(e, live, 2);
+    e.input.queue(PointerEvent{PointerEvent::Type::Press, 0, {10, 20}});
+    e.input.queue(PointerEvent{PointerEvent::Type::Release, 0, {30, 40}});  // waits a frame
+    e.input.queue(KeyEvent{Key::Escape, true});
+    watch(e, live, 2);
+    e.queueFocus(false);
+    watch(e, live, 2);
+    recorded = rec.script();
+    EXPECT_EQ(rec.eventCount(), 4u);
+  }
+  EXPECT_EQ(recorded["seed"], 42);
+  EXPECT_EQ(recorded["screen"], nlohmann::json({100, 200}));
+  Engine e;
+  e.screenWidth = 100;
+  e.screenHeight = 200;
+  InputScript script;
+  std::string err;
+  ASSERT_TRUE(script.parse(recorded.dump(), "recorded.json", err)) << err;
+  EXPECT_EQ(script.seed, 42u);
+  EXPECT_FLOAT_EQ(*script.fixedDt, 1.0f / 60);
+  e.onInput = [&script](Engine& en) { script.feed(en); };
+  watch(e, replayed, 6);
+  EXPECT_EQ(replayed, live);
+  EXPECT_TRUE(live[2].down && live[2].escape && live[3].up && !live[5].focused);
 }
 
 }  // namespace

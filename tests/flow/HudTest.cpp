@@ -244,6 +244,13 @@ TEST_F(FlowTest, FrameTimeOverlaySmoothsRealFrameTime) {
   EXPECT_NEAR(overlay->deltaTime, 0.002f, 1e-6f);
   frames(200, 0.02f);
   EXPECT_EQ(overlay->text(), "20.0 ms (50 fps)");
+  // The phase line follows the engine's profile: every phase named, the update phase (which
+  // runs the overlay itself) above zero.
+  const std::string phases = overlay->phasesText();
+  for (size_t i = 0; i < kFramePhaseCount; ++i)
+    EXPECT_NE(phases.find(phaseName(FramePhase(i))), std::string::npos) << phases;
+  EXPECT_GT(overlay->phaseMs(FramePhase::Update), 0.0);
+  EXPECT_EQ(overlay->phaseMs(FramePhase::Render), 0.0);  // headless frames draw nothing
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The shipped trap and building inserts: trap parts are held until balloons release them, and
 // released trap parts and building pieces kill the enemies they fall onto.
+#include <filesystem>
+
 #include "game/cutting/KillPart.h"
 #include "game/enemies/BuildController.h"
+#include "game/enemies/InsertController.h"
 #include "game/ropes/TrapMassFixer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
@@ -39,45 +42,48 @@ class ShippedHazards : public HazardsFixture {
   }
 };
 
-struct TrapCase {
-  const char* insert;
-  const char* part;
-};
-
-class ShippedTrap : public ShippedHazards, public ::testing::WithParamInterface<TrapCase> {};
-
-TEST_P(ShippedTrap, HeldUntilASecondBalloonThenLightAndFreeAndItsDetectorGoesOff) {
-  Node* root = insert(GetParam().insert);
-  ASSERT_NE(root, nullptr);
-  Node* part = root->findDeep(GetParam().part);
-  ASSERT_NE(part, nullptr);
-  auto* fixer = part->getComponent<TrapMassFixer>();
-  ASSERT_NE(fixer, nullptr);
-  ASSERT_NE(part->getComponent<KillPart>(), nullptr);
-  Node* detector = part->find("Detector");
-  ASSERT_NE(detector, nullptr);
-  EXPECT_EQ(detector->layer(), 26) << "the player faces the trap with its guards";
-  const Vec3 start = part->position();
-  frames(120);  // past the kill part's one-second hold
-  EXPECT_LT(distance(part->position(), start), 1e-3f) << "the frozen part hangs still";
-  Node* first = scene->createNode("Balloon");
-  Node* second = scene->createNode("Balloon");
-  fixer->AddObject(first);
-  frames(30);
-  EXPECT_LT(distance(part->position(), start), 1e-3f) << "one balloon holds it down";
-  fixer->AddObject(second);
-  EXPECT_TRUE(fixer->triggered);
-  EXPECT_LT(fixer->RB->mass(), 10) << "light enough for the balloons";
-  EXPECT_EQ(fixer->RB->constraints(), kConstraintsNone) << "released";
-  EXPECT_FALSE(fixer->RB->isKinematic());
-  frames(90);
-  EXPECT_FALSE(detector->activeSelf());
+// Every trap insert that ships: each part that balloons can lift is held still until a second
+// balloon, then light and free, and its detector goes off after it.
+TEST_F(ShippedHazards, EveryTrapPartIsHeldUntilASecondBalloonThenFreeAndItsDetectorGoesOff) {
+  int traps = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(ARC_ASSET_DIR) / "prefabs/inserts")) {
+    const std::string file = "prefabs/inserts/" + entry.path().filename().string();
+    scene = &engine.resetScene();
+    player = addIdlePlayer(Vec3(0, 1.5f, -20));
+    Node* root = insert(file);
+    ASSERT_NE(root, nullptr) << file;
+    auto* controller = root->getComponent<InsertController>();
+    if (!controller || !controller->hasTrap) continue;
+    ++traps;
+    std::vector<TrapMassFixer*> parts = scene->findAll<TrapMassFixer>();
+    ASSERT_FALSE(parts.empty()) << file << ": no part that balloons can lift";
+    std::vector<Vec3> start;
+    for (TrapMassFixer* part : parts) {
+      EXPECT_NE(part->getComponent<KillPart>(), nullptr) << file << " " << part->node().name;
+      Node* detector = part->node().find("Detector");
+      ASSERT_NE(detector, nullptr) << file << " " << part->node().name;
+      EXPECT_EQ(detector->layer(), 26) << "the player faces the trap with its guards";
+      start.push_back(part->node().position());
+    }
+    frames(120);  // past the kill parts' one-second hold
+    for (size_t i = 0; i < parts.size(); ++i) {
+      TrapMassFixer& part = *parts[i];
+      EXPECT_LT(distance(part.node().position(), start[i]), 1e-3f) << file << ": it hangs still";
+      part.AddObject(scene->createNode("Balloon"));
+      EXPECT_FALSE(part.triggered) << file << ": one balloon holds it down";
+      part.AddObject(scene->createNode("Balloon"));
+      EXPECT_TRUE(part.triggered) << file;
+      EXPECT_LT(part.RB->mass(), 10) << file << ": light enough for the balloons";
+      EXPECT_EQ(part.RB->constraints(), kConstraintsNone) << file << ": released";
+      EXPECT_FALSE(part.RB->isKinematic()) << file;
+    }
+    frames(90);
+    for (TrapMassFixer* part : parts)
+      EXPECT_FALSE(part->node().find("Detector")->activeSelf()) << file;
+  }
+  EXPECT_GE(traps, 2);
 }
-
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedTrap,
-                         ::testing::Values(TrapCase{"prefabs/inserts/trap_log.json", "Log"},
-                                           TrapCase{"prefabs/inserts/trap_spikes.json", "Boulder"}),
-                         [](const auto& info) { return std::string(info.param.part); });
 
 TEST_F(ShippedHazards, TheLogFreedByABlastFallsOnItsGuardsAndKillsThem) {
   Node* root = insert("prefabs/inserts/trap_log.json");
@@ -120,7 +126,8 @@ TEST_P(ShippedBuilding, ReleasedPiecesKillTheEnemyTheyFallOn) {
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedBuilding,
     ::testing::Values(BuildingCase{"prefabs/inserts/building_hut.json", Vec3(0, 0, -0.8f)},
-                      BuildingCase{"prefabs/inserts/building_tower.json", Vec3(0, 0, 0)}),
+                      BuildingCase{"prefabs/inserts/building_tower.json", Vec3(0, 0, 0)},
+                      BuildingCase{"prefabs/inserts/building_gate.json", Vec3(0, 0, 0)}),
     [](const auto& info) { return std::string(info.param.insert).substr(25, 3); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "game/GameModule.h"
 #include "game/cutting/Barrel.h"
+#include "game/enemies/DroneController.h"
 #include "platform/core/Assets.h"
 #include "platform/render/Camera.h"
 #include "tests/player/PathFixture.h"
@@ -79,6 +80,44 @@ TEST_F(LevelTemplatesTest, EveryLevelStopsAtAGuardedWaypointInView) {
       ASSERT_TRUE(cover);
       EXPECT_TRUE(onScreen(cover->position()));
     }
+  }
+}
+
+// Each level, filled at its own level number, leads the player to the end of its path when its
+// guards fall: every stop is reached on foot, every guard that holds the player can be reached,
+// and nothing holds the player for good.
+TEST_F(LevelTemplatesTest, EveryLevelIsWalkedToItsEndWhenItsGuardsFall) {
+  for (int number = 1; number <= 24; ++number) {
+    SetUp();
+    SceneController::level = number;
+    loadLevel(number);
+    frames(2);  // the slots fill their inserts
+    player->Init();
+    follower->HorizontalSpeed = 15;  // a brisk walk keeps the run short; stops work the same
+    int stops = 0;
+    const bool finished = runUntil(
+        [&] {
+          if (player->dead || follower->IsCompleted) return true;
+          if (!player->stopped) return false;
+          ++stops;
+          // Everything that acts on a standing player falls: enemies within their 16 m watch
+          // (the walkers and the axe throwers) and the drones in range.
+          const Vec3 p = player->node().position();
+          for (EnemyController* enemy : scene->findAll<EnemyController>())
+            if (!enemy->dead && distance(enemy->node().position(), p) < 16) {
+              enemy->Die();
+              scene->destroy(&enemy->node());  // no ragdolls to simulate for the rest of the walk
+            }
+          for (const Ref<Node>& e : player->enemiesInRange)
+            if (e)
+              if (auto* drone = e->getComponent<DroneController>()) drone->Die();
+          return false;
+        },
+        60 * 120);
+    ASSERT_TRUE(finished) << "level " << number << ": still on its way after two minutes";
+    EXPECT_FALSE(player->dead) << "level " << number << " at waypoint " << player->waypointN;
+    EXPECT_TRUE(follower->IsCompleted) << "level " << number;
+    EXPECT_GT(stops, 0) << "level " << number;
   }
 }
 

@@ -2,6 +2,8 @@
 // break is reported as one line naming the file, the JSON path and the rule.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +24,9 @@ class ValidateTest : public ::testing::Test {
   void SetUp() override {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '-');
-    folder = fs::temp_directory_path() / ("arcblade-validate-" + name);
+    // The process id keeps runs of the suite from other checkouts of the machine apart.
+    folder = fs::temp_directory_path() /
+             ("arcblade-validate-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(folder);
     fs::copy(ARC_ASSET_DIR, folder, fs::copy_options::recursive);
   }

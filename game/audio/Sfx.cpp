@@ -1,0 +1,46 @@
+#include "game/audio/Sfx.h"
+
+#include <array>
+
+#include "game/audio/GameSounds.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/slicer/Sliceable.h"
+#include "platform/ui/UIButton.h"
+
+namespace arc::sfx {
+
+namespace {
+constexpr float kMusicVolume = 0.35f;
+std::array<int, size_t(Sfx::Count)> g_ids = [] {
+  std::array<int, size_t(Sfx::Count)> ids{};
+  ids.fill(-1);
+  return ids;
+}();
+std::array<int, size_t(Sfx::Count)> g_counts{};
+}  // namespace
+
+void play(Sfx sound, float volume) {
+  if (sound == Sfx::Count) return;
+  ++g_counts[size_t(sound)];
+  if (const int id = g_ids[size_t(sound)]; id >= 0) audio().play(id, volume);
+}
+
+int playCount(Sfx sound) {
+  return sound == Sfx::Count ? 0 : g_counts[size_t(sound)];
+}
+
+void listenToEngine() {
+  Sliceable::cutListener() = [](Node&) { play(Sfx::Slice); };
+  UIButton::pressObserver() = [](UIButton&) { play(Sfx::Tap); };
+}
+
+int makeGameSounds() {
+  AudioOutput& out = audio();
+  if (!out.isOpen() || g_ids[0] >= 0) return 0;
+  for (size_t i = 0; i < g_ids.size(); ++i)
+    g_ids[i] = out.add(makeEffect(Sfx(i)));
+  out.playMusic(out.add(makeMusicLoop()), kMusicVolume);
+  return int(g_ids.size()) + 1;
+}
+
+}  // namespace arc::sfx

@@ -1,0 +1,37 @@
+#pragma once
+// The game's sound effects. Any behaviour plays one with sfx::play(Sfx::Slice); nothing is
+// heard until the sounds are made (makeGameSounds, after the audio output opened), so headless
+// runs and tests are silent and pay nothing.
+namespace arc {
+
+enum class Sfx {
+  Throw,      // a shuriken leaves the hand
+  Whoosh,     // a stroke begins, a balloon is launched
+  Slice,      // something is cut
+  Clang,      // armour breaks off
+  Blast,      // a barrel goes off
+  AxeThrow,   // an enemy lets an axe go
+  AxeHit,     // an axe strikes
+  DroneShot,  // a drone fires
+  BalloonTie,
+  BalloonPop,
+  Coin,  // gold paid or spent
+  Victory,
+  Loss,
+  Tap,  // a UI control is pressed
+  Count
+};
+
+namespace sfx {
+
+void play(Sfx sound, float volume = 1);
+// Synthesises every effect and the music loop into the audio output and starts the music.
+// Does nothing when the output is not open. Returns the number of sounds made.
+int makeGameSounds();
+// Makes cuts and UI presses sound: the engine tells of them, not the game's behaviours.
+void listenToEngine();
+// How many times each effect was asked for since start (heard or not): a quiet run's record.
+int playCount(Sfx sound);
+
+}  // namespace sfx
+}  // namespace arc

@@ -1,0 +1,31 @@
+#include "platform/render/RenderRegistry.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace arc {
+
+RenderRegistry* RenderRegistry::of(Component& c) {
+  Scene* s = c.scene();
+  return s ? &s->system<RenderRegistry>() : nullptr;
+}
+
+// Disable hooks normally take components out; this catches one freed without them. Exact type
+// compares keep it cheap when thousands of pieces go at once.
+void RenderRegistry::onComponentFreed(Component* c) {
+  const TypeInfo* t = &c->type();
+  if (t == &Camera::staticType()) remove(static_cast<Camera*>(c));
+  if (t == &Light::staticType()) remove(static_cast<Light*>(c));
+  if (t == &MeshRenderer::staticType()) remove(static_cast<MeshRenderer*>(c));
+  if (t == &SkinnedMeshRenderer::staticType()) remove(static_cast<SkinnedMeshRenderer*>(c));
+  if (t == &LineRenderer::staticType()) remove(static_cast<LineRenderer*>(c));
+  if (t == &TrailRenderer::staticType()) remove(static_cast<TrailRenderer*>(c));
+  if (t == &ParticleBurst::staticType()) remove(static_cast<ParticleBurst*>(c));
+}
+
+}  // namespace arc
