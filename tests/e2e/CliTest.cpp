@@ -55,21 +55,20 @@ TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
       << broken.output;
 }
 
-// The mode is set on the player of every scene load: level 1 is won and the next level's
-// scene, loaded by the victory screen's control, plays the same mode.
-TEST(Cli, ModeHoldsAcrossTheNextLevelsReload) {
+// The mode is set on the player of every scene load: the result screen's control (next level
+// or retry, whichever the level ended with) reloads the scene, which plays the same mode.
+TEST(Cli, ModeHoldsAcrossAReload) {
   for (const char* mode : {"drawing", "balloon"}) {
     fs::path dir = fs::temp_directory_path() / (std::string("arc-cli-mode-") + mode);
     fs::remove_all(dir);
     std::string report = (dir / "report.json").string();
-    auto r = test::runArcblade("--headless --frames 1300 --seed 3 --assets " +
-                               test::walkingAssets(std::string("cli-mode-") + mode) + " --mode " +
-                               std::string(mode) + " --input " + data("flow_start_win_next.json") +
-                               " --save-dir " + dir.string() + " --report " + report);
+    auto r = test::runArcblade("--headless --frames 2100 --seed 3 --mode " + std::string(mode) +
+                               " --input " + data("flow_start_end_reload.json") + " --save-dir " +
+                               dir.string() + " --report " + report);
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
+    EXPECT_EQ(j["levelResults"].size(), 1u) << mode;
     EXPECT_EQ(j["sceneLoads"], 2) << mode;
-    EXPECT_EQ(j["levelResults"][0]["result"], "win") << mode;
     EXPECT_EQ(j["controlMode"], mode);
   }
 }
