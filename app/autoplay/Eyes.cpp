@@ -48,6 +48,11 @@ bool kindOfLayer(int layer, Node& node, TargetKind& kind, Node*& root) {
       if (!root->compareTag("Enemy")) return false;
       kind = layer == kBodyParts ? TargetKind::Enemy : TargetKind::Drone;
       return true;
+    case kAxes:
+      // An axe still in an enemy's hand belongs to that enemy; a thrown one flies alone.
+      root = node.root();
+      kind = root->compareTag("Enemy") ? TargetKind::Enemy : TargetKind::Axe;
+      return true;
     case kBarrels:
       kind = TargetKind::Barrel;
       break;
