@@ -52,6 +52,9 @@ std::string settleRunOptions(Options& o) {
     if (std::string e = recordedMode(o); !e.empty()) return e;
   }
   if (!o.seedGiven) o.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  // A recording that cannot be written is known before the session, not after it.
+  if (!o.recordFile.empty() && !std::ofstream(o.recordFile, std::ios::app))
+    return o.recordFile + ": cannot be written (--record)";
   return "";
 }
 

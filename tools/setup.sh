@@ -10,6 +10,8 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
   clang-format python3 jq
 )
+# The fuzz harnesses (tools/fuzz.sh) need clang and its runtime libraries, libFuzzer included.
+[ -n "${ARC_SETUP_FUZZ:-}" ] && PACKAGES+=(clang-14 libclang-rt-14-dev)
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

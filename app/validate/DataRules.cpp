@@ -55,7 +55,15 @@ void checkEnemy(const std::string& file, const Node& enemy, const NodePaths& pat
   if (!detection)
     report.add(file, paths.of(&enemy), "layers",
                "no detection volume (a layer-11 collider) as a direct child");
+  // Balloons register on a body part through its LimbLerpFollow: once an enemy uses them, every
+  // jointed part of its body needs one.
+  bool usesFollow = false;
+  forEach(enemy, [&](const Node& n) { usesFollow = usesFollow || has(n, "LimbLerpFollow"); });
   forEach(enemy, [&](const Node& n) {
+    if (usesFollow && n.layer() == 8 && isBodyPartTag(n.tag) && n.getComponent<RigidBody>() &&
+        !has(n, "LimbLerpFollow"))
+      report.add(file, paths.of(&n), "body-parts",
+                 "body part \"" + n.name + "\" has no LimbLerpFollow: a balloon cannot hold it");
     const Collider* col = n.getComponent<Collider>();
     if ((n.layer() == 11 || n.layer() == 13) && col && n.parent() != &enemy)
       report.add(file, paths.of(&n), "layers",

@@ -154,15 +154,19 @@ std::vector<std::string> checkGameScene(Engine& engine, Report& report) {
 
 }  // namespace
 
-int run(const std::string& assetFolder) {
+int run(const std::string& folder) {
   log::setLevel(log::Level::Off);
   registerAllComponents();
+  std::error_code ec;
+  fs::path absolute = fs::absolute(folder, ec).lexically_normal();
+  if (!absolute.has_filename()) absolute = absolute.parent_path();  // "assets/" names "assets"
+  const std::string assetFolder = absolute.string();
   Assets::instance().setRoot(assetFolder);
   Assets::instance().clearTemplates();
   Engine engine;
   Report report;
   const std::vector<std::string> levels = checkGameScene(engine, report);
-  for (const std::string& folder : {"prefabs", "levels"})
+  for (const char* folder : {"prefabs", "levels"})
     for (const std::string& file : jsonFiles(assetFolder, folder)) {
       engine.resetScene();
       checkTemplateFile(file, levelNumberOf(file, levels), report);

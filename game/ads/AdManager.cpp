@@ -1,5 +1,8 @@
 #include "game/ads/AdManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/ads/AdSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -55,9 +58,13 @@ void AdManager::awake() {
 }
 
 Sequence AdManager::TimeTicker() {
+  // Whole real seconds since the ticker started: a frame that took several adds them all.
+  double counted = engine().time.unscaledTime;
   for (;;) {
     co_await waitRealSeconds(1);
-    timeSinceLastAd += 1;
+    const double whole = std::floor(engine().time.unscaledTime - counted);
+    timeSinceLastAd += int(std::min(whole, 1e6));
+    counted += whole;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 
 namespace arc {
@@ -21,10 +22,9 @@ namespace {
 constexpr float kWatchDistance = 16;    // the player must stand this close to be noticed
 constexpr float kPlatformDrop = 0.33f;  // moved this far off its platform height, it falls dead
 constexpr int kArmorSlots = 7;
-
-Collider* colliderOf(const Ref<Node>& n) {
-  return n ? n->getComponent<Collider>() : nullptr;
-}
+// What a platform rests on: level geometry, building pieces and trap parts.
+constexpr uint32_t kPlatformGround = (1u << 0) | (1u << 18) | (1u << 19);
+constexpr float kPlatformProbe = 1.0f;
 
 }  // namespace
 
@@ -95,21 +95,16 @@ void EnemyController::start() {
   if (!(PC && PC->balloonControls)) SetArmor();
 }
 
-// A platform enemy is a free body that falls when its platform goes: its whole-body colliders
-// carry it, and its own limbs turn to triggers so that they cannot shove it (they turn solid
-// again when it dies). It stays upright.
+// A platform enemy stands on a platform (its own kinematic body, which only enemies' whole
+// bodies meet) that stays with what is under it: level geometry, or a building piece that may
+// fall away. Moving the enemy off it, or it from under the enemy, changes the enemy's height.
 void EnemyController::standOnPlatform() {
-  if (RB) {
-    RB->setConstraints(kFreezeRotation);
-    RB->setUseGravity(true);
-  }
-  for (const Ref<Node>* whole : {&bigCol, &bigCol2})
-    if (Collider* c = colliderOf(*whole)) c->setTrigger(false);
-  std::vector<RigidBody*> bodies;
-  node().getComponentsInChildren(bodies, true);
-  for (RigidBody* b : bodies)
-    if (b != RB.get())
-      if (auto* c = b->getComponent<Collider>()) c->setTrigger(true);
+  RaycastHit below;
+  Node* under = nullptr;
+  if (Physics::raycast(Ray{node().position() + kUp * 0.05f, -kUp}, below, kPlatformProbe,
+                       kPlatformGround, QueryTriggers::Ignore))
+    under = below.node;
+  platform->setParent(under, true);
 }
 
 void EnemyController::SetArmor() {
@@ -189,7 +184,13 @@ void EnemyController::act() {
   }
   if (!walking && bothLegs() && mayMove()) setWalking(true);
   if (!hopping && !bothLegs() && mayMove() && !animal) setHopping(true);
-  if (walking && !hopping && mayMove() && RB) RB->setVelocity(node().forward() * walkSpeed);
+  if (walking && !hopping && mayMove() && RB) walk();
+}
+
+// The walk sets the horizontal speed; gravity keeps the vertical one, so the body follows the
+// ground up and down.
+void EnemyController::walk() {
+  RB->setVelocity(node().forward() * walkSpeed + kUp * RB->velocity().y);
 }
 
 void EnemyController::setWalking(bool on) {
@@ -211,7 +212,7 @@ void EnemyController::setHopping(bool on) {
   }
   hopping = on;
   walking = false;
-  if (RB) RB->setVelocity(Vec3(0));
+  if (RB) RB->setVelocity(kUp * RB->velocity().y);
 }
 
 void EnemyController::SmoothLook(Vec3 lookPos, float k) {
@@ -259,16 +260,18 @@ void EnemyController::Die() {
   if (RB && PC && PC->balloonControls) s->destroy(RB.get());
   std::vector<RigidBody*> bodies;
   node().getComponentsInChildren(bodies, true);
-  for (RigidBody* b : bodies) {
+  for (RigidBody* b : bodies)
     b->setKinematic(false);
-    if (onPlatform)
-      if (auto* c = b->getComponent<Collider>()) c->setTrigger(false);
-  }
   if (onPlatform && platform) s->destroy(platform.get());
   node().name = "cutOff";
   node().tag = "Untagged";
   for (const Ref<Node>* part : {&bigCol, &bigCol2, &detectionCol})
     if (*part) s->destroy(part->get());
+  // The root has no shape left: it holds still rather than falling or drifting away forever.
+  if (RB && !(PC && PC->balloonControls)) {
+    RB->setUseGravity(false);
+    RB->setVelocity(Vec3(0));
+  }
   if (Component* cutter = findComponentNamed(node(), "EnemyCutter")) s->destroy(cutter);
   if (Animator* a = getComponent<Animator>()) s->destroy(a);
   if (axeInHand()) {

@@ -80,6 +80,7 @@ class EnemyController : public Behaviour {
   void setWalking(bool on);
   void setHopping(bool on);
   void standOnPlatform();
+  void walk();
   void boostBalloons();
 };
 

@@ -129,7 +129,12 @@ Node* SceneController::levelTemplate(int slot) const {
   if (slot < 0 || slot >= levelCount()) return nullptr;
   std::string error;
   Node* levelTemplate = Assets::instance().loadTemplate(allLevels[size_t(slot)], error);
-  if (!levelTemplate) log::error("level slot ", slot, ": ", error);
+  if (!levelTemplate) {
+    log::error("level slot ", slot, ": ", error);
+    // A broken level file is a broken game: while the scene starts this fails its load.
+    if (Scene* s = scene())
+      s->reportDataError(error + " (level slot " + std::to_string(slot) + ")");
+  }
   return levelTemplate;
 }
 

@@ -1,4 +1,6 @@
 // The progress record, the level rotation and the upgrade economy of SceneController.
+#include <algorithm>
+
 #include "game/audio/Sfx.h"
 #include "game/flow/LevelRotation.h"
 #include "game/flow/SceneController.h"
@@ -14,17 +16,32 @@ namespace {
 constexpr int kNoUpgradeLeftCost = 9999999;
 constexpr int kFirstUpgradeCost = 10;
 constexpr int kUpgradeCostStep = 15;
+// Far beyond any real record, far below where a win's arithmetic would overflow.
+constexpr int kMaxStoredLevel = 1000000;
+constexpr int kMaxStoredGold = 1000000000;
+
+// A record with a valid checksum can still hold values the game never writes (an edited or
+// foreign file): they are brought into the game's ranges, and said so.
+int storedInRange(const char* key, int lo, int hi) {
+  const int v = engine().store.getInt(key);
+  if (v >= lo && v <= hi) return v;
+  const int kept = v < lo ? lo : hi;
+  log::warn(engine().store.filePath(), ": \"", key, "\" = ", v, " is outside [", lo, ", ", hi,
+            "]; read as ", kept);
+  return kept;
+}
 }  // namespace
 
 void SceneController::LoadData() {
-  Store& store = engine().store;
-  level = store.getInt("Level");
-  upgradeLevel = store.getInt("UpgradeLevel");
-  gold = store.getInt("Gold");
+  level = storedInRange("Level", 0, kMaxStoredLevel);
+  upgradeLevel = storedInRange("UpgradeLevel", 0, std::max(0, maxShurikens - startingShurikens));
+  gold = storedInRange("Gold", 0, kMaxStoredGold);
   GetNextUpgradeCost();
   if (level == 0) StartNewGame();
-  currentScene = store.getInt("CurrentScene");
-  prevLevels = {store.getInt("prevLvl"), store.getInt("prevLvl1"), store.getInt("prevLvl2")};
+  currentScene = storedInRange("CurrentScene", 0, kMaxStoredLevel);
+  prevLevels = {storedInRange("prevLvl", 0, kMaxStoredLevel),
+                storedInRange("prevLvl1", 0, kMaxStoredLevel),
+                storedInRange("prevLvl2", 0, kMaxStoredLevel)};
 }
 
 void SceneController::SaveData() {

@@ -26,6 +26,10 @@ std::string UpgradeAffordance::reason(int gold, int price, bool soldOut) {
 void UpgradeAffordance::update() {
   if (!SC) SC = scene()->findFirst<SceneController>();
   if (!SC) return;
+  // Only a change of gold or price rewrites the control: no text is built frame after frame.
+  if (SceneController::gold == shownGold_ && SC->nextUpgradeCost == shownPrice_) return;
+  shownGold_ = SceneController::gold;
+  shownPrice_ = SC->nextUpgradeCost;
   const bool soldOut = SC->nextUpgradeCost >= kSoldOutPrice;
   const std::string why = reason(SceneController::gold, SC->nextUpgradeCost, soldOut);
   if (image) image->color = why.empty() && !soldOut ? readyColor : disabledColor;

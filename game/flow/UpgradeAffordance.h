@@ -27,6 +27,7 @@ class UpgradeAffordance : public Behaviour {
 
  private:
   Ref<SceneController> SC;
+  int shownGold_ = -1, shownPrice_ = -1;  // what the control shows now
 };
 
 }  // namespace arc

@@ -1,6 +1,8 @@
 // Balloon mode's input handler: a tap spends one balloon from the budget and launches a balloon
 // projectile from the player toward the tapped point; the budget refills over real time, so
 // slow motion never slows it, and every change is shown on the HUD's balloon gauge.
+#include <algorithm>
+
 #include "game/audio/Sfx.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
@@ -43,7 +45,11 @@ void PlayerController::BalloonInput() {
   if (balloonsLeft < maxBalloons) {
     baloonRecoveryTimer -= t.unscaledDeltaTime;
     if (baloonRecoveryTimer <= 0) {
-      ++balloonsLeft;
+      // One balloon per period of real time, so a long frame (a stall) regains them all.
+      const int periods = baloonRecoverySpeed > 0
+                              ? 1 + int(std::min(-baloonRecoveryTimer / baloonRecoverySpeed, 1e6f))
+                              : maxBalloons;
+      balloonsLeft = std::min(maxBalloons, balloonsLeft + periods);
       if (SC) SC->SetBalloonFill(balloonsLeft, maxBalloons);
       baloonRecoveryTimer = baloonRecoverySpeed;
     }

@@ -42,7 +42,7 @@ RopeControlPoint controlPoint(const char* name, const Vec3& position, const Vec3
   p.rotationalMass = kRotationalMass;
   p.thickness = kThickness;
   p.phase = kRopePhase;
-  p.color = Color(1, 1, 1, 1);
+  p.color = Color{1, 1, 1, 1};
   return p;
 }
 

@@ -53,7 +53,8 @@ void LimbLerpFollow::forLinked(Fn fn) {
 
 void LimbLerpFollow::start() {
   rb = getComponent<RigidBody>();
-  EC = node().root()->getComponent<EnemyController>();
+  // The enemy may not have left its insertion slot yet: its root is the nearest controller up.
+  EC = node().getComponentInParent<EnemyController>();
   prPos = node().position();
   hasAxe = EC && EC->hasAxe;
   if (EC && EC->animal && rb) rb->setMass(rb->mass() * 2);

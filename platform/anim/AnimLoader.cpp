@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonRead.h"
 
 namespace arc {
 namespace {
@@ -19,8 +20,10 @@ struct ParseError {
 }
 
 float number(const json& v, const std::string& file, const std::string& at) {
+  float out = 0;
   if (!v.is_number()) fail(file, at, "expected a number");
-  return v.get<float>();
+  if (!jsonFloat(v, out)) fail(file, at, "number out of range for float");
+  return out;
 }
 
 const json* member(const json& obj, const char* key) {
@@ -66,9 +69,11 @@ void readEvents(const json& v, const std::string& file, const std::string& clipA
       fail(file, at + "/function", "expected the name of an operation");
     ev.function = fn->get<std::string>();
     if (const json* a = member(e, "int")) {
-      if (!a->is_number_integer()) fail(file, at + "/int", "expected an integer");
+      int64_t i = 0;
+      if (!jsonInt(*a, INT32_MIN, INT32_MAX, i))
+        fail(file, at + "/int", "expected a 32-bit integer");
       ev.argument.kind = OpArg::Kind::Int;
-      ev.argument.i = a->get<int>();
+      ev.argument.i = int(i);
     } else if (const json* f = member(e, "float")) {
       ev.argument.kind = OpArg::Kind::Float;
       ev.argument.f = number(*f, file, at + "/float");
@@ -198,7 +203,8 @@ void readState(const json& v, const std::string& file, const std::string& at,
   if (clip->is_string()) {
     std::string error;
     s.clip = AnimLibrary::instance().clip(clip->get<std::string>(), error);
-    if (!s.clip) fail(file, at + "/clip", error);
+    // The fault is in the clip's own file: name it first.
+    if (!s.clip) throw ParseError{error + " (used by " + file + " at " + at + "/clip)"};
   } else {
     s.clip = readClip(*clip, file, at + "/clip");
   }

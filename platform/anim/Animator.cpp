@@ -30,6 +30,7 @@ void Animator::reflect(Reflector& r) {
   r.field("applyRootMotion", applyRootMotion);
   r.field("fireEvents", fireEvents);
   r.field("speed", speed);
+  r.field("skeleton", skeleton);
   r.op("SetTrigger", this, &Animator::setTrigger);
   r.op("ResetTrigger", this, &Animator::resetTrigger);
   r.op("Rebind", this, &Animator::rebind);
@@ -58,6 +59,7 @@ bool Animator::ensureLoaded() {
   asset_ = AnimLibrary::instance().controller(controller, loadError_);
   if (!asset_) {
     log::error("Animator on \"", node().name, "\": ", loadError_);
+    if (Scene* s = scene()) s->reportDataError(loadError_);
     return false;
   }
   loadError_.clear();
@@ -158,8 +160,9 @@ void Animator::bindBones() {
   const std::vector<std::string>& paths = asset_->bones;
   bones_.assign(paths.size(), Ref<Node>());
   rest_.assign(paths.size(), BonePose{});
-  for (size_t i = 0; i < paths.size(); ++i) {
-    Node* bone = node().find(paths[i]);
+  Node* base = skeleton.empty() ? &node() : node().find(skeleton);
+  for (size_t i = 0; base && i < paths.size(); ++i) {
+    Node* bone = base->find(paths[i]);
     if (!bone) continue;
     bones_[i].reset(bone);
     rest_[i] = BonePose{bone->localPosition(), bone->localRotation()};

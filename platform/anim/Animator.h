@@ -29,6 +29,9 @@ class Animator : public Component {
   bool applyRootMotion = false;  // when off, the clips' root motion is discarded
   bool fireEvents = true;        // when off, clips call no operations
   float speed = 1;               // multiplies every state's speed
+  // Path below the node under which the bones are found ("" = the node itself): a separate
+  // animated skeleton that physical parts follow.
+  std::string skeleton;
 
   void reflect(Reflector& r) override;
   void awake() override;

@@ -1,9 +1,13 @@
 #include "platform/core/Assets.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/MeshPrimitives.h"
 
 namespace arc {
@@ -21,21 +25,7 @@ std::string Assets::resolve(const std::string& path) const {
 }
 
 bool Assets::readJson(const std::string& path, nlohmann::json& out, std::string& error) const {
-  std::string full = resolve(path);
-  std::ifstream in(full, std::ios::binary);
-  if (!in) {
-    error = full + ": cannot be read";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    error = full + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
-    return false;
-  }
-  return true;
+  return readJsonFile(resolve(path), kMaxAssetFileBytes, out, error);
 }
 
 Node* Assets::loadTemplate(const std::string& path, std::string& error) {
@@ -46,6 +36,10 @@ Node* Assets::loadTemplate(const std::string& path, std::string& error) {
       return it->second.get();
     }
     return it->second.get();
+  }
+  if (loading_.size() >= kMaxTemplateNesting) {
+    error = key + ": prefabs nested more than " + std::to_string(kMaxTemplateNesting) + " deep";
+    return nullptr;
   }
   nlohmann::json doc;
   if (!readJson(key, doc, error)) return nullptr;
@@ -82,59 +76,100 @@ MeshPtr Assets::mesh(const std::string& name, std::string& error) {
   return m;
 }
 
-bool loadObj(const std::string& path, Mesh& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
+namespace {
+
+// One "v/t/n" corner of a face: 1-based indices, negative ones counted from the end, 0 absent.
+bool parseCorner(const std::string& text, int64_t idx[3]) {
+  idx[0] = idx[1] = idx[2] = 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  for (int part = 0; part < 3 && p <= end; ++part) {
+    if (p < end && *p != '/') {
+      auto [next, ec] = std::from_chars(p, end, idx[part]);
+      if (ec != std::errc()) return false;
+      p = next;
+    }
+    if (p == end) return idx[0] != 0;
+    if (*p != '/') return false;
+    ++p;
   }
+  return false;  // more than three parts
+}
+
+// The element an OBJ index names, or -1 when it is out of range.
+int64_t objIndex(int64_t i, size_t count) {
+  if (i < 0) i += int64_t(count) + 1;
+  return i >= 1 && uint64_t(i) <= count ? i - 1 : -1;
+}
+
+bool finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+bool loadObj(const std::string& path, Mesh& out, std::string& error) {
+  std::string text;
+  if (!readRegularFile(path, kMaxAssetFileBytes, text, error)) return false;
+  return parseObj(text, path, out, error);
+}
+
+bool parseObj(const std::string& text, const std::string& path, Mesh& out, std::string& error) {
+  std::istringstream in(text);
   std::vector<Vec3> pos, nrm;
   std::vector<Vec2> tex;
   out.clear();
   std::string line;
   int lineNo = 0;
+  auto fail = [&](const std::string& what) {
+    error = path + ": line " + std::to_string(lineNo) + ": " + what;
+    out.clear();
+    return false;
+  };
   while (std::getline(in, line)) {
     ++lineNo;
     std::istringstream ls(line);
     std::string tag;
-    ls >> tag;
+    if (!(ls >> tag) || tag[0] == '#') continue;
     if (tag == "v") {
       Vec3 p;
-      if (!(ls >> p.x >> p.y >> p.z)) {
-        error = path + ": line " + std::to_string(lineNo) + ": bad vertex";
-        return false;
-      }
+      if (!(ls >> p.x >> p.y >> p.z) || !finite(p)) return fail("bad vertex");
       pos.push_back(p);
     } else if (tag == "vn") {
       Vec3 n;
-      ls >> n.x >> n.y >> n.z;
+      if (!(ls >> n.x >> n.y >> n.z) || !finite(n)) return fail("bad normal");
       nrm.push_back(n);
     } else if (tag == "vt") {
       Vec2 t;
-      ls >> t.x >> t.y;
+      if (!(ls >> t.x >> t.y) || !std::isfinite(t.x) || !std::isfinite(t.y))
+        return fail("bad texture coordinate");
       tex.push_back(t);
     } else if (tag == "f") {
       std::vector<uint32_t> poly;
-      std::string vert;
-      while (ls >> vert) {
-        int vi = 0, ti = 0, ni = 0;
-        std::sscanf(vert.c_str(), "%d/%d/%d", &vi, &ti, &ni);
-        if (vert.find("//") != std::string::npos) std::sscanf(vert.c_str(), "%d//%d", &vi, &ni);
-        if (vi < 0) vi = int(pos.size()) + vi + 1;
-        if (ni < 0) ni = int(nrm.size()) + ni + 1;
-        if (ti < 0) ti = int(tex.size()) + ti + 1;
-        if (vi < 1 || size_t(vi) > pos.size()) {
-          error = path + ": line " + std::to_string(lineNo) + ": vertex index out of range";
-          return false;
-        }
-        out.positions.push_back(pos[size_t(vi - 1)]);
-        out.normals.push_back(ni >= 1 && size_t(ni) <= nrm.size() ? nrm[size_t(ni - 1)] : Vec3(0));
-        out.uvs.push_back(ti >= 1 && size_t(ti) <= tex.size() ? tex[size_t(ti - 1)] : Vec2(0));
+      std::string corner;
+      while (ls >> corner) {
+        int64_t idx[3];
+        if (!parseCorner(corner, idx)) return fail("bad face corner \"" + corner + "\"");
+        int64_t vi = objIndex(idx[0], pos.size());
+        int64_t ti = idx[1] ? objIndex(idx[1], tex.size()) : -1;
+        int64_t ni = idx[2] ? objIndex(idx[2], nrm.size()) : -1;
+        if (vi < 0 || (idx[1] && ti < 0) || (idx[2] && ni < 0))
+          return fail("index out of range in \"" + corner + "\"");
+        out.positions.push_back(pos[size_t(vi)]);
+        out.normals.push_back(ni >= 0 ? nrm[size_t(ni)] : Vec3(0));
+        out.uvs.push_back(ti >= 0 ? tex[size_t(ti)] : Vec2(0));
         poly.push_back(uint32_t(out.positions.size() - 1));
       }
+      if (poly.size() < 3) return fail("a face needs at least three corners");
       for (size_t i = 1; i + 1 < poly.size(); ++i)
         out.indices.insert(out.indices.end(), {poly[0], poly[i], poly[i + 1]});
+    } else if (tag != "o" && tag != "g" && tag != "s" && tag != "usemtl" && tag != "mtllib") {
+      return fail("unknown line \"" + tag.substr(0, 16) + "\"");
     }
+  }
+  if (out.indices.empty()) {
+    error = path + ": no faces (not an OBJ mesh)";
+    return false;
   }
   if (nrm.empty()) out.recalculateNormals();
   out.source = "obj:" + path;

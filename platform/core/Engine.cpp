@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -55,6 +56,7 @@ std::string Engine::loadSceneNow(int buildIndex) {
   resetScene();
   scene_->buildIndex = buildIndex;
   std::string err = loadSceneFile(buildScenes[size_t(buildIndex)], *scene_);
+  if (err.empty()) err = scene_->dataError();
   ++loadsDone_;
   if (!err.empty()) return err;
   for (size_t i = 0; i < sceneLoadedListeners.size(); ++i)
@@ -93,8 +95,11 @@ void Engine::runPhysicsSteps() {
 
 void Engine::step(float realSeconds) {
   Time& t = time;
-  t.unscaledDeltaTime = paused ? 0 : std::min(std::max(realSeconds, 0.0f), t.maximumDeltaTime);
-  t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+  // Real-time clocks (level timer, ad pacing, refills) count every real second, even across a
+  // stall; only the gameplay step is capped, so physics never takes one huge leap.
+  const float real = std::isfinite(realSeconds) ? std::max(realSeconds, 0.0f) : 0.0f;
+  t.unscaledDeltaTime = paused ? 0 : real;
+  t.deltaTime = std::min(t.unscaledDeltaTime, t.maximumDeltaTime) * t.timeScale;
   t.unscaledTime += t.unscaledDeltaTime;
   t.time += t.deltaTime;
   ++t.frameCount;

@@ -36,6 +36,14 @@ class Scene {
   std::string name = "scene";
   int buildIndex = -1;
 
+  // A component whose own data files are broken (an animator controller that does not load)
+  // says so here. The first such error of the scene's start-up fails the scene load
+  // (Engine::loadSceneNow); later ones are only logged by their components.
+  void reportDataError(const std::string& message) {
+    if (dataError_.empty()) dataError_ = message;
+  }
+  const std::string& dataError() const { return dataError_; }
+
   // --- creation -----------------------------------------------------------------------------
   Node* createNode(const std::string& name, Node* parent = nullptr);
   // Adds a built tree as a root (or under parent) and wakes its components.
@@ -116,6 +124,7 @@ class Scene {
   size_t sequenceCount() const;  // running sequences
 
  private:
+  std::string dataError_;
   struct SequenceSlot {
     SequenceId id;
     Component* owner;
@@ -141,7 +150,6 @@ class Scene {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;
-  bool listsDirty_ = false;
 };
 
 }  // namespace arc

@@ -1,9 +1,11 @@
 #include "platform/core/SceneLoader.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Clone.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Registry.h"
 
 namespace arc {
@@ -14,25 +16,13 @@ struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Marks an error that already names its own file (a prefab or a mesh used by this one).
+const std::string kNestedError = "\x01nested:";
+
 namespace {
 
 std::string describe(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return "a boolean";
-    case json::value_t::string:
-      return "a string";
-    case json::value_t::array:
-      return "an array";
-    case json::value_t::object:
-      return "an object";
-    case json::value_t::number_float:
-      return "a number";
-    default:
-      return "an integer";
-  }
+  return jsonKind(v);
 }
 
 bool isComment(const std::string& key) {
@@ -42,8 +32,8 @@ bool isComment(const std::string& key) {
 std::string readNumbers(const json& v, size_t minN, size_t maxN, float* out) {
   if (!v.is_array() || v.size() < minN || v.size() > maxN) return "wrong length";
   for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return "element " + std::to_string(i) + " is not a number";
-    out[i] = v[i].get<float>();
+    if (!jsonFloat(v[i], out[i]))
+      return "element " + std::to_string(i) + " is not a number in the float range";
   }
   return "";
 }
@@ -78,18 +68,20 @@ std::string applyFieldValue(const FieldType& t, void* f, const json& v) {
       if (!v.is_boolean()) return expected();
       *static_cast<bool*>(f) = v.get<bool>();
       return "";
-    case FieldKind::Int:
+    case FieldKind::Int: {
       if (!v.is_number_integer()) return expected();
-      if (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-        return "integer out of range";
-      *static_cast<int*>(f) = v.get<int>();
+      int64_t i = 0;
+      if (!jsonInt(v, INT32_MIN, INT32_MAX, i)) return "integer out of range for int";
+      *static_cast<int*>(f) = int(i);
       return "";
+    }
     case FieldKind::Float:
       if (!v.is_number()) return expected();
-      *static_cast<float*>(f) = v.get<float>();
+      if (!jsonFloat(v, *static_cast<float*>(f))) return "number out of range for float";
       return "";
     case FieldKind::Double:
       if (!v.is_number()) return expected();
+      if (!std::isfinite(v.get<double>())) return "number out of range for double";
       *static_cast<double*>(f) = v.get<double>();
       return "";
     case FieldKind::String:
@@ -141,7 +133,7 @@ std::string applyFieldValue(const FieldType& t, void* f, const json& v) {
       if (!v.is_string()) return expected();
       std::string err;
       MeshPtr m = Assets::instance().mesh(v.get<std::string>(), err);
-      if (!m) return err;
+      if (!m) return kNestedError + err;
       *static_cast<MeshPtr*>(f) = m;
       return "";
     }
@@ -157,7 +149,11 @@ class SceneFileLoader {
   explicit SceneFileLoader(std::string file) : file_(std::move(file)) {}
 
   void fail(const std::string& jsonPath, const std::string& what) const {
-    throw LoadError(file_ + ": at " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what);
+    const std::string at = jsonPath.empty() ? "/" : jsonPath;
+    // A fault inside another file (a prefab, a mesh) names that file first.
+    if (what.rfind(kNestedError, 0) == 0)
+      throw LoadError(what.substr(kNestedError.size()) + " (used by " + file_ + " at " + at + ")");
+    throw LoadError(file_ + ": at " + at + ": " + what);
   }
 
   // Fills `node` from a NODE object.
@@ -181,9 +177,9 @@ class SceneFileLoader {
         if (!v.is_string()) fail(kp, "expected a string");
         node.tag = v.get<std::string>();
       } else if (key == "layer") {
-        if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
-          fail(kp, "expected a layer number 0..31");
-        node.setLayer(v.get<int>());
+        int64_t layer = 0;
+        if (!jsonInt(v, 0, 31, layer)) fail(kp, "expected a layer number 0..31");
+        node.setLayer(int(layer));
       } else if (key == "active") {
         if (!v.is_boolean()) fail(kp, "expected true or false");
         node.setActive(v.get<bool>());
@@ -197,9 +193,11 @@ class SceneFileLoader {
         node.setLocalRotation(q);
       } else if (key == "scale") {
         Vec3 s;
-        if (v.is_number())
-          s = Vec3(v.get<float>());
-        else if (auto e = applyFieldValue(fieldTypeOf<Vec3>(), &s, v); !e.empty())
+        float uniform = 0;
+        if (v.is_number()) {
+          if (!jsonFloat(v, uniform)) fail(kp, "number out of range for float");
+          s = Vec3(uniform);
+        } else if (auto e = applyFieldValue(fieldTypeOf<Vec3>(), &s, v); !e.empty())
           fail(kp, e);
         node.setLocalScale(s);
       } else if (structure && key == "components") {
@@ -225,7 +223,7 @@ class SceneFileLoader {
   void instantiatePrefabInto(Node& node, const std::string& path, const std::string& jp) {
     std::string err;
     Node* tmpl = Assets::instance().loadTemplate(path, err);
-    if (!tmpl) fail(jp, err);
+    if (!tmpl) fail(jp, kNestedError + err);
     std::unique_ptr<Node> copy = cloneTree(*tmpl);
     // Move the copy's contents into `node` (the caller owns it already).
     node.name = copy->name;
@@ -398,7 +396,7 @@ class SceneFileLoader {
         }
         std::string err;
         Node* tmpl = Assets::instance().loadTemplate(asset, err);
-        if (!tmpl) fail(p.jsonPath, err);
+        if (!tmpl) fail(p.jsonPath, kNestedError + err);
         node = inner.empty() ? tmpl : tmpl->find(inner);
       } else if (!target.empty() && target[0] == '/') {
         node = findAbsolute(target.substr(1));

@@ -1,5 +1,6 @@
 #pragma once
-// Frame and physics time. deltaTime = real frame time (capped) × timeScale.
+// Frame and physics time. deltaTime = real frame time (capped) × timeScale; the unscaled
+// values are real time, never capped.
 namespace arc {
 
 struct Time {
@@ -7,7 +8,7 @@ struct Time {
   float unscaledDeltaTime = 0;  // real seconds of this frame
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;       // physics step (the game writes timeScale / 60)
-  float maximumDeltaTime = 1.0f / 3;  // cap on a frame's real time
+  float maximumDeltaTime = 1.0f / 3;  // cap on a frame's gameplay step (not on real time)
   double time = 0;                    // scaled seconds since start
   double unscaledTime = 0;            // real seconds since start
   double fixedTime = 0;               // scaled seconds simulated by physics steps

@@ -1,11 +1,12 @@
 #include "platform/input/InputScript.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 
 namespace arc {
@@ -16,24 +17,24 @@ std::function<bool(Engine&, const std::string&, Vec2&)>& InputScript::controlLoc
 }
 
 bool InputScript::load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path, error);
+  std::string text;
+  if (!readRegularFile(path, kMaxScriptBytes, text, error)) return false;
+  return parse(text, path, error);
 }
 
 bool InputScript::parse(const std::string& text, const std::string& file, std::string& error) {
   using nlohmann::json;
-  json doc = json::parse(text, nullptr, false);
+  json doc;
+  if (!parseJson(text, file, doc, error)) return false;
   auto fail = [&](const std::string& where, const std::string& what) {
     error = file + ": at " + where + ": " + what;
     return false;
   };
-  if (doc.is_discarded()) return fail("/", "not valid JSON");
+  // Two coordinates that must both be numbers in the float range.
+  auto readPair = [&](const json& e, const char* a, const char* b, Vec2& out) {
+    auto ia = e.find(a), ib = e.find(b);
+    return ia != e.end() && ib != e.end() && jsonFloat(*ia, out.x) && jsonFloat(*ib, out.y);
+  };
   if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
     return fail("/events", "expected an array of events");
   std::optional<uint64_t> runSeed;
@@ -44,16 +45,19 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
     runSeed = doc["seed"].get<uint64_t>();
   }
   if (doc.contains("fixedDt")) {
-    if (!doc["fixedDt"].is_number() || doc["fixedDt"].get<double>() <= 0)
+    float dt = 0;
+    if (!jsonFloat(doc["fixedDt"], dt) || dt <= 0)
       return fail("/fixedDt", "expected a frame time > 0");
-    runDt = doc["fixedDt"].get<float>();
+    runDt = dt;
   }
   if (doc.contains("screen")) {
     const json& sc = doc["screen"];
-    if (!sc.is_array() || sc.size() != 2 || !sc[0].is_number_integer() ||
-        !sc[1].is_number_integer() || sc[0].get<int>() < 1 || sc[1].get<int>() < 1)
-      return fail("/screen", "expected [width, height] in pixels");
-    runScreen = std::pair{sc[0].get<int>(), sc[1].get<int>()};
+    int64_t w = 0, h = 0;
+    if (!sc.is_array() || sc.size() != 2 || !jsonInt(sc[0], 1, kMaxScreenSide, w) ||
+        !jsonInt(sc[1], 1, kMaxScreenSide, h))
+      return fail("/screen", "expected [width, height] in pixels, 1 to " +
+                                 std::to_string(kMaxScreenSide) + " each");
+    runScreen = std::pair{int(w), int(h)};
   }
   std::vector<ScriptedEvent> parsed;
   const json& list = doc["events"];
@@ -63,17 +67,26 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
     if (!e.is_object()) return fail(at, "expected an event object");
     ScriptedEvent ev;
     if (e.contains("frame")) {
-      if (!e["frame"].is_number_integer() || e["frame"].get<int>() < 0)
-        return fail(at + "/frame", "expected a frame number >= 0");
-      ev.frame = e["frame"].get<int>();
+      int64_t frame = 0;
+      if (!jsonInt(e["frame"], 0, INT32_MAX, frame))
+        return fail(at + "/frame", "expected a frame number in [0, 2147483647]");
+      ev.frame = int(frame);
     } else if (e.contains("time")) {
-      if (!e["time"].is_number() || e["time"].get<double>() < 0)
+      const json& t = e["time"];
+      if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0)
         return fail(at + "/time", "expected seconds >= 0");
-      ev.time = e["time"].get<double>();
+      ev.time = t.get<double>();
     } else {
       return fail(at, "needs \"frame\" or \"time\"");
     }
-    std::string action = e.value("action", std::string("tap"));
+    std::string action = "tap";
+    if (auto a = e.find("action"); a != e.end()) {
+      if (!a->is_string())
+        return fail(
+            at + "/action",
+            "expected press, move, release, tap, keydown, keyup or focus, got " + jsonKind(*a));
+      action = a->get<std::string>();
+    }
     if (action == "press")
       ev.action = ScriptedEvent::Action::Press;
     else if (action == "move")
@@ -101,20 +114,21 @@ bool InputScript::parse(const std::string& text, const std::string& file, std::s
       if (!e["control"].is_string()) return fail(at + "/control", "expected a node name");
       ev.control = e["control"].get<std::string>();
     } else if (e.contains("fx") || e.contains("fy")) {
-      if (!e.value("fx", json()).is_number() || !e.value("fy", json()).is_number())
+      if (!readPair(e, "fx", "fy", ev.position))
         return fail(at, "\"fx\" and \"fy\" must both be numbers");
-      ev.position = {e["fx"].get<float>(), e["fy"].get<float>()};
       ev.fraction = true;
     } else if (e.contains("x") || e.contains("y")) {
-      if (!e.value("x", json()).is_number() || !e.value("y", json()).is_number())
+      if (!readPair(e, "x", "y", ev.position))
         return fail(at, "\"x\" and \"y\" must both be numbers");
-      ev.position = {e["x"].get<float>(), e["y"].get<float>()};
     } else {
       return fail(at, "needs a position: \"x\"/\"y\", \"fx\"/\"fy\" or \"control\"");
     }
     if (e.contains("pointer")) {
-      if (!e["pointer"].is_number_integer()) return fail(at + "/pointer", "expected an integer");
-      ev.pointer = e["pointer"].get<int>();
+      int64_t pointer = 0;
+      if (!jsonInt(e["pointer"], 0, kMaxPointerId, pointer))
+        return fail(at + "/pointer",
+                    "expected a pointer id in [0, " + std::to_string(kMaxPointerId) + "]");
+      ev.pointer = int(pointer);
     }
     parsed.push_back(ev);
   }

@@ -39,6 +39,10 @@ struct ScriptedEvent {
 
 class InputScript {
  public:
+  static constexpr int kMaxPointerId = 31;
+  static constexpr int kMaxScreenSide = 16384;
+  static constexpr size_t kMaxScriptBytes = size_t(16) << 20;
+
   // False with `error` naming the file and the JSON path of the bad value.
   bool load(const std::string& path, std::string& error);
   bool parse(const std::string& text, const std::string& fileName, std::string& error);

@@ -56,10 +56,13 @@ void FileAnalytics::reportEvent(const std::string& name, const EventParams& para
     if (dropped_++ == 0) log::warn("analytics: buffer full; dropping the oldest events");
   }
   buffer_.push_back(AnalyticsEvent{name, params});
+  if (std::string folder = folder_(); !folder.empty()) reportFolder_ = std::move(folder);
 }
 
 std::string FileAnalytics::filePath() const {
-  const std::string folder = folder_();
+  // Once the engine has gone (the process quits), events go where they were reported.
+  std::string folder = folder_();
+  if (folder.empty()) folder = reportFolder_;
   if (folder.empty()) return "";
   return (std::filesystem::path(folder) / fileName_).string();
 }

@@ -33,6 +33,7 @@ class FileAnalytics : public Analytics {
  private:
   std::string fileName_;
   std::function<std::string()> folder_;
+  std::string reportFolder_;  // the folder when the last event was reported
   std::vector<AnalyticsEvent> buffer_;
   std::string lastError_;
   int dropped_ = 0;

@@ -27,6 +27,9 @@ LocalSdk::LocalSdk(SdkSettings settings, Random& random)
 }
 
 LocalSdk::~LocalSdk() {
+  // Quitting: events queued since the last send (an ad closed at the end of the session) would
+  // be lost with the process.
+  analytics_.flush();
   if (installed_ && sdk().ads == &ads_) sdk() = SdkServices{};
 }
 
@@ -35,6 +38,11 @@ void LocalSdk::install(Engine& engine, Browser::Mode browserMode) {
   if (installed_) return;  // a second attach would tick the stand-ins twice per frame
   ads_.attach(engine);
   social_.attach(engine);
+  // Going to the background may be the last thing the process does: send what is queued.
+  std::weak_ptr<LocalSdk*> weak = self_;
+  engine.focusListeners.push_back([weak](bool focused) {
+    if (auto self = weak.lock(); self && !focused) (*self)->analytics_.flush();
+  });
   sdk() = SdkServices{&ads_, &analytics_, &social_, &network_, &browser_, &settings_};
   installed_ = true;
   log::info("sdk: local stand-ins installed (ad key ", maskKey(settings_.sdkKey), ")");

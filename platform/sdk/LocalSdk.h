@@ -50,6 +50,7 @@ class LocalSdk {
   LocalSocialSdk social_;
   Browser browser_;
   bool installed_ = false;
+  std::shared_ptr<LocalSdk*> self_ = std::make_shared<LocalSdk*>(this);  // for engine callbacks
 };
 
 }  // namespace arc

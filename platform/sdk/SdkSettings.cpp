@@ -1,17 +1,38 @@
 #include "platform/sdk/SdkSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <sstream>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonRead.h"
 #include "platform/sdk/WebUrl.h"
+#include "platform/store/Store.h"
 
 namespace arc {
 namespace {
 
 using nlohmann::json;
+
+// A value as an error line may show it. A string holding a long run of key characters (the key
+// pasted into the wrong field, perhaps with more around it) is described by its length only.
+std::string shown(const json& v) {
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    size_t run = 0, longest = 0;
+    for (char c : s) {
+      bool keyChar = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+      run = keyChar ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest > 24) return "a string of " + std::to_string(s.size()) + " characters";
+    return "\"" + s + "\"";
+  }
+  if (v.is_array() || v.is_object()) return jsonKind(v);
+  return v.dump();
+}
 
 // Reads the fields of one JSON object, naming the file and the dotted field path on error.
 // After the first error every read is a no-op, so callers can read straight through.
@@ -50,7 +71,7 @@ class FieldReader {
     if (!valid(s)) {
       fail(field, std::string("expected ") + expected +
                       (secret ? ", got " + std::to_string(s.size()) + " characters that do not fit"
-                              : ", got \"" + s + "\""));
+                              : ", got " + shown(*v)));
       return;
     }
     out = std::move(s);
@@ -62,7 +83,7 @@ class FieldReader {
     if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < lo ||
         v->get<double>() > hi) {
       fail(field, "expected a number in [" + formatNumber(lo) + ", " + formatNumber(hi) +
-                      "], got " + v->dump());
+                      "], got " + shown(*v));
       return;
     }
     out = v->get<float>();
@@ -72,7 +93,7 @@ class FieldReader {
     const json* v = get(field, false);
     if (!v) return;
     if (!v->is_boolean()) {
-      fail(field, "expected true or false, got " + v->dump());
+      fail(field, "expected true or false, got " + shown(*v));
       return;
     }
     out = v->get<bool>();
@@ -124,6 +145,12 @@ bool isPlainFileName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
+// The analytics file shares the save folder with the store: naming one of the game's own files
+// would append event lines to the player's progress.
+bool isAnalyticsFileName(const std::string& name) {
+  return isPlainFileName(name) && !isGameOwnedSaveFile(name);
+}
+
 bool isWebUrlString(const std::string& s) {
   return isWebUrl(s);
 }
@@ -170,7 +197,7 @@ void readNetwork(FieldReader& root, std::optional<bool>& out) {
   else if (v->is_string() && v->get<std::string>() == "auto")
     out.reset();
   else
-    root.fail("networkReachable", "expected true, false or \"auto\", got " + v->dump());
+    root.fail("networkReachable", "expected true, false or \"auto\", got " + shown(*v));
 }
 
 }  // namespace
@@ -226,8 +253,9 @@ bool parseSdkSettings(const json& doc, const std::string& fileName, SdkSettings&
   }
   if (auto analytics = root.object("analytics")) {
     analytics->rejectUnknown({"fileName"});
-    analytics->string("fileName", s.analyticsFileName, false, isPlainFileName,
-                      "a plain file name (no folders)");
+    analytics->string("fileName", s.analyticsFileName, false, isAnalyticsFileName,
+                      "a plain file name (no folders) that is not one of the game's own save "
+                      "files (store.*, arcblade*)");
   }
   if (!error.empty()) return false;
   out = std::move(s);

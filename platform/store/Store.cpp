@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <vector>
 
+#include "platform/core/FileRead.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 
 namespace arc {
@@ -21,6 +24,7 @@ namespace {
 constexpr const char* kFile = "store.json";
 constexpr const char* kPrevious = "store.prev.json";
 constexpr const char* kTemp = "store.json.tmp";
+constexpr size_t kMaxStoreBytes = size_t(1) << 20;
 
 uint64_t fnv1a(const std::string& s) {
   uint64_t h = 1469598103934665603ull;
@@ -85,13 +89,17 @@ std::string Store::filePath() const {
 }
 
 bool Store::loadFile(const std::string& path, std::string& problem) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    problem = "not valid JSON";
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return false;  // missing: no problem to report
+  std::string text;
+  if (!readRegularFile(path, kMaxStoreBytes, text, problem)) {
+    problem = problem.substr(std::min(problem.size(), path.size() + 2));
+    return false;
+  }
+  nlohmann::json doc;
+  std::string parseError;
+  if (!parseJson(text, path, doc, parseError) || !doc.is_object()) {
+    problem = "not valid JSON";  // the details could quote the player's data
     return false;
   }
   auto data = doc.find("data");
@@ -107,9 +115,9 @@ bool Store::loadFile(const std::string& path, std::string& problem) {
   std::map<std::string, int32_t> ints;
   std::map<std::string, std::string> strings;
   for (auto& [k, v] : data->items()) {
+    int64_t x = 0;
     if (v.is_number_integer()) {
-      int64_t x = v.get<int64_t>();
-      if (x < INT32_MIN || x > INT32_MAX) {
+      if (!jsonInt(v, INT32_MIN, INT32_MAX, x)) {
         problem = "value of \"" + k + "\" is out of range";
         return false;
       }
@@ -126,6 +134,27 @@ bool Store::loadFile(const std::string& path, std::string& problem) {
   return true;
 }
 
+// Moves a damaged file out of the way under a name no earlier copy has, so that neither the
+// next save nor a later damaged file can overwrite it. Returns the note for the load report.
+std::string Store::keepAside(const std::string& path, const std::string& problem) {
+  char stamp[32];
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::error_code ec;
+  std::string aside;
+  for (int n = 1;; ++n) {
+    aside = path + ".corrupt-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+    if (!fs::exists(fs::symlink_status(aside, ec))) break;
+  }
+  fs::rename(path, aside, ec);
+  std::string note = path + ": " + problem + "; " +
+                     (ec ? "could not be kept aside (" + ec.message() + ")" : "kept as " + aside);
+  log::warn("store: ", note);
+  return note;
+}
+
 void Store::open(const std::string& folder) {
   folder_ = folder;
   ints_.clear();
@@ -133,25 +162,29 @@ void Store::open(const std::string& folder) {
   loadReport_.clear();
   lastError_.clear();
   if (folder_.empty()) return;
-  std::string main = folder_ + "/" + kFile;
+  const std::string main = folder_ + "/" + kFile;
+  const std::string previous = folder_ + "/" + kPrevious;
   std::string problem;
   if (loadFile(main, problem)) return;
-  if (!problem.empty()) {
-    // Keep the damaged file for inspection instead of overwriting it on the next save.
-    std::string aside = main + ".corrupt-" + std::to_string(std::time(nullptr));
-    std::error_code ec;
-    fs::rename(main, aside, ec);
-    loadReport_ = main + ": " + problem + "; kept as " + aside;
-    log::warn("store: ", loadReport_);
-  }
+  std::vector<std::string> notes;
+  if (!problem.empty()) notes.push_back(keepAside(main, problem));
   std::string prevProblem;
-  if (loadFile(folder_ + "/" + kPrevious, prevProblem)) {
-    if (loadReport_.empty())
-      loadReport_ = main + ": missing; read the previous copy";
-    else
-      loadReport_ += "; read the previous copy";
-    return;
+  if (loadFile(previous, prevProblem)) {
+    notes.push_back(problem.empty() ? main + ": missing; read the previous copy"
+                                    : "read the previous copy");
+  } else if (!prevProblem.empty()) {
+    notes.push_back(keepAside(previous, prevProblem));
+    notes.push_back("starting empty");
   }
+  for (const std::string& n : notes)
+    loadReport_ += (loadReport_.empty() ? "" : "; ") + n;
+}
+
+bool isGameOwnedSaveFile(const std::string& name) {
+  std::string lower;
+  for (char c : name)
+    lower += char(std::tolower(static_cast<unsigned char>(c)));
+  return lower.rfind("store.", 0) == 0 || lower.rfind("arcblade", 0) == 0;
 }
 
 int32_t Store::getInt(const std::string& key, int32_t fallback) const {

@@ -2,8 +2,8 @@
 // The persistent key-value store: 32-bit ints and strings, made durable by an explicit save.
 // A save writes the whole record to a temporary file, syncs it, keeps the old file as the
 // previous good copy and renames the new one into place, then syncs the folder. Loading tries
-// the file, then the previous copy, then starts empty; a corrupt file is moved aside and
-// reported once. Missing keys read as 0 (or "").
+// the file, then the previous copy, then starts empty; each damaged file is moved aside under a
+// name of its own and reported once. Missing keys read as 0 (or "").
 #include <cstdint>
 #include <map>
 #include <string>
@@ -39,12 +39,17 @@ class Store {
 
  private:
   bool loadFile(const std::string& path, std::string& problem);
+  std::string keepAside(const std::string& path, const std::string& problem);
   std::string folder_;
   std::map<std::string, int32_t> ints_;
   std::map<std::string, std::string> strings_;
   std::string lastError_;
   std::string loadReport_;
 };
+
+// Names in the save folder that the game writes itself (the store's files, the log, screenshots):
+// no setting may name one of them as its own file.
+bool isGameOwnedSaveFile(const std::string& name);
 
 // The default save folder: $XDG_DATA_HOME/arcblade, else ~/.local/share/arcblade.
 std::string defaultSaveFolder();

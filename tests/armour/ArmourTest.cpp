@@ -12,6 +12,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/slicer/Sliceable.h"
 #include "tests/cutting/ShurikenFixture.h"
+#include "tests/support/GameTest.h"
 
 namespace arc::test {
 namespace {
@@ -185,6 +186,7 @@ class ArmourHitTest : public ArmourTest {
   Sliceable* headSlicer = nullptr;
 
   void spawnFacingThrower(bool helmet) {
+    addFloor(*scene);
     enemy =
         spawnEnemy(Vec3(0, 0, 5), -kForward, [helmet](EnemyController& e) { e.helmet = helmet; });
     Node& root = enemy->node();

@@ -10,6 +10,7 @@ class ShippedAxeThrow : public AxeFixture, public ::testing::WithParamInterface<
 
 TEST_P(ShippedAxeThrow, TheAxeFliesAboveTheGroundToThePlayer) {
   const float range = GetParam();
+  addFloor(*scene);
   std::string error;
   Node* tmpl = Assets::instance().loadTemplate("prefabs/enemy.json", error);
   ASSERT_TRUE(tmpl) << error;

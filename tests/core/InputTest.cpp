@@ -91,11 +91,20 @@ TEST(InputScript, BadScriptsNameTheFieldAndLeaveNothingHalfLoaded) {
       {R"({"events": [{"frame": -1, "x": 1, "y": 1}]})", "/events/0/frame"},
       {R"({"events": [{"frame": 1, "fx": "a", "fy": 1}]})", "/events/0"},
       {R"({"events": [{"frame": 1}]})", "needs a position"},
+      {R"({"events": [{"frame": 1, "action": 3, "x": 1, "y": 1}]})", "/events/0/action"},
+      {R"({"events": [{"frame": 1, "action": ["tap"], "x": 1, "y": 1}]})", "/events/0/action"},
+      {R"({"events": [{"frame": 1, "action": {}, "x": 1, "y": 1}]})", "/events/0/action"},
+      {R"({"events": [{"frame": 4294967296, "x": 1, "y": 1}]})", "/events/0/frame"},
+      {R"({"events": [{"frame": 1, "x": 1e39, "y": 1}]})", "/events/0"},
+      {R"({"events": [{"time": 1e400, "x": 1, "y": 1}]})", "/events/0/time: number overflow"},
+      {R"({"events": [{"frame": 1, "x": 1, "y": 1, "pointer": 4294967296}]})", "/events/0/pointer"},
       {R"({"events": [{"frame": 1, "action": "keydown", "key": "f9"}]})", "/events/0/key"},
       {R"({"events": [{"frame": 1, "action": "focus"}]})", "/events/0/focused"},
       {R"({"seed": -4, "events": []})", "/seed"},
       {R"({"fixedDt": 0, "events": []})", "/fixedDt"},
       {R"({"screen": [540], "events": []})", "/screen"},
+      {R"({"screen": [4294967297, 960], "events": []})", "/screen"},
+      {R"({"fixedDt": 1e300, "events": []})", "/fixedDt"},
   };
   for (const Case& c : cases) {
     InputScript s;

@@ -60,6 +60,18 @@ TEST_F(SequenceFixture, ScaledWaitStretchesInSlowMotionRealWaitDoesNot) {
   EXPECT_EQ(w->log, expected);
 }
 
+// After a stall real time is counted in full; only the gameplay step is capped.
+TEST_F(SequenceFixture, AStallCountsInFullOnRealClocksAndCapsOnlyTheGameplayStep) {
+  w->startSequence(w->real(12));
+  for (int i = 0; i < 30; ++i)
+    engine.step(0.5f);
+  EXPECT_DOUBLE_EQ(engine.time.unscaledTime, 15.0);
+  EXPECT_FLOAT_EQ(engine.time.unscaledDeltaTime, 0.5f);
+  EXPECT_NEAR(engine.time.time, 30 * engine.time.maximumDeltaTime, 1e-4);
+  EXPECT_FLOAT_EQ(engine.time.deltaTime, engine.time.maximumDeltaTime);
+  EXPECT_EQ(w->log.back(), "real-end@120");
+}
+
 TEST_F(SequenceFixture, TimeScaleZeroFreezesScaledWaits) {
   engine.time.timeScale = 0;
   w->startSequence(w->scaled(0.5f));

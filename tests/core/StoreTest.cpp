@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "platform/core/Log.h"
 #include "platform/store/Store.h"
 
@@ -132,6 +134,62 @@ TEST_F(StoreFixture, FailedSaveSaysSoAndKeepsTheOldFile) {
   s.setInt("Level", 4);
   EXPECT_FALSE(s.save());
   EXPECT_NE(s.lastError(), "");
+  Store t;
+  t.open(dir);
+  EXPECT_EQ(t.getInt("Level"), 3);
+}
+
+}  // namespace
+}  // namespace arc
+
+namespace arc {
+namespace {
+
+// Every damaged file is reported once and kept under a name of its own, however many turn up
+// within one second; a good file is never touched.
+TEST_F(StoreFixture, EveryDamagedFileIsKeptAsideUnderItsOwnName) {
+  const std::string junk = "{{{ damaged";
+  struct Case {
+    const char* what;
+    bool mainDamaged, previousDamaged;
+    int reports;
+  } cases[] = {
+      {"main missing, previous damaged", false, true, 1},
+      {"both damaged", true, true, 2},
+      {"main damaged, no previous", true, false, 1},
+  };
+  fs::create_directories(dir);
+  size_t kept = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"store.json", "store.prev.json"})
+      fs::remove(dir + "/" + name);
+    if (c.mainDamaged) std::ofstream(dir + "/store.json") << junk;
+    if (c.previousDamaged) std::ofstream(dir + "/store.prev.json") << junk;
+    int before = log::lineCount();
+    Store s;
+    s.open(dir);
+    EXPECT_EQ(log::lineCount(), before + c.reports);
+    EXPECT_NE(s.loadReport().find(c.previousDamaged ? "store.prev.json" : "store.json"),
+              std::string::npos)
+        << s.loadReport();
+    kept += size_t(c.reports);
+    EXPECT_EQ(corruptCopies().size(), kept);  // no earlier copy overwritten
+    for (const std::string& copy : corruptCopies()) {
+      std::ifstream in(copy);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+    }
+  }
+}
+
+TEST_F(StoreFixture, AStoreThatIsNotARegularFileIsSetAside) {
+  fs::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir + "/store.json").c_str(), 0600), 0);
+  Store s;
+  s.open(dir);  // must not wait for a writer
+  EXPECT_NE(s.loadReport().find("not a regular file"), std::string::npos) << s.loadReport();
+  s.setInt("Level", 3);
+  ASSERT_TRUE(s.save());
   Store t;
   t.open(dir);
   EXPECT_EQ(t.getInt("Level"), 3);

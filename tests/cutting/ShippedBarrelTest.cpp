@@ -90,6 +90,7 @@ TEST_F(ShippedBarrel, StandingOnARaisedLedgeItKeepsItsOwnMass) {
       scene->instantiate(*tpl, Vec3(ledge->position().x + 2, top, ledge->position().z), kIdentity);
   frames(30);
   auto* barrel = n->getComponent<Barrel>();
+  EXPECT_NEAR(n->position().y, top, 0.05f) << "it stands on the ledge";
   EXPECT_NEAR(barrel->groundY, top, 0.02f);
   EXPECT_NEAR(barrel->RB->mass(), 16, 0.1f);
 }
@@ -126,6 +127,36 @@ TEST_F(ShippedBarrel, AShurikenStuckInATiltedRoadStaysWhereItHitAtItsOwnSize) {
   EXPECT_NEAR(dot(normalize(x), normalize(y)), 0, 1e-3f) << "drawn sheared";
   EXPECT_NEAR(dot(normalize(y), normalize(z)), 0, 1e-3f);
   EXPECT_NEAR(dot(normalize(x), normalize(z)), 0, 1e-3f);
+}
+
+}  // namespace
+}  // namespace arc::test
+
+namespace arc::test {
+namespace {
+
+// The trap's log, let go, lands on a shipped barrel standing below it and sets it off: the kill
+// part reaches the barrel through the collider it lands on.
+TEST_F(ShippedBarrel, AFallingTrapLogSetsOffTheBarrelBelow) {
+  SceneController::level = 5;
+  std::string error;
+  Node* trapTpl = Assets::instance().loadTemplate("prefabs/inserts/trap_log.json", error);
+  ASSERT_NE(trapTpl, nullptr) << error;
+  Node* barrelTpl = Assets::instance().loadTemplate("prefabs/barrel.json", error);
+  ASSERT_NE(barrelTpl, nullptr) << error;
+  Node* ground = scene->createNode("Ground");
+  ground->setPosition(Vec3(0, -0.5f, 10));
+  ground->addComponent<BoxCollider>()->size = Vec3(20, 1, 20);
+  Node* trap = scene->instantiate(*trapTpl, Vec3(0, 0, 10), kIdentity);
+  trap->setActive(true);
+  Ref<Barrel> barrel(
+      scene->instantiate(*barrelTpl, Vec3(0, 0, 10), kIdentity)->getComponent<Barrel>());
+  frames(90);
+  ASSERT_TRUE(barrel);
+  EXPECT_FALSE(barrel->exploded) << "the hanging log leaves the barrel be";
+  trap->findDeep("Log")->getComponent<RigidBody>()->setConstraints(kConstraintsNone);
+  frames(60);
+  EXPECT_TRUE(!barrel || barrel->exploded);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "HitFixture.h"
 #include "platform/core/Assets.h"
 #include "platform/slicer/MeshVolume.h"
+#include "tests/support/GameTest.h"
 
 namespace arc::test {
 namespace {
@@ -44,6 +45,7 @@ class ShippedEnemyCut : public ShippedCut {
   void SetUp() override {
     ShippedCut::SetUp();
     SceneController::kills = 0;
+    addFloor(*scene);
     enemy = instantiate("prefabs/enemy.json");
     ASSERT_NE(enemy, nullptr);
     enemy->setPosition(Vec3(0));

@@ -131,6 +131,13 @@ TEST(Replay, AThrowInTheWindowIsHeardAndItsRecordingReplaysHeadless) {
   expectSameRun(rec, again, heard, 1);
 }
 
+TEST(Replay, ARecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+  auto run = test::runArcblade("--headless --frames 5 --record /nonexistent-folder/r.json");
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.output.find("/nonexistent-folder/r.json: cannot be written"), std::string::npos)
+      << run.output;
+}
+
 TEST(Replay, TheChosenModeHoldsAcrossRelaunchesAndModeOverridesItForOneRun) {
   const fs::path save = scratch("arc-e2e-mode-choice");
   fs::remove_all(save);

@@ -1,4 +1,6 @@
-// The animal prefab: runs at the standing player, carries no axe, takes five balloons.
+// The animal prefab: walks at the standing player on its own animation, carries no axe, takes
+// five balloons.
+#include "platform/anim/Animator.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/enemies/EnemyFixture.h"
 
@@ -26,6 +28,18 @@ TEST_F(AnimalTest, RunsAtTheStandingPlayerUnarmedAndFallsLimpAfterFiveBalloons) 
   EXPECT_FALSE(axe->node().activeSelf());
   EXPECT_TRUE(animal->walking);
   EXPECT_LT(animal->node().position().z, 12 - 2.0f);  // 2 m/s for most of 1.5 s
+  // Its animator walks it: the body's legs follow the swinging bones of its skeleton.
+  ASSERT_TRUE(animal->anim);
+  EXPECT_EQ(animal->anim->currentStateName(), "Walk");
+  Node* leg = body.findDeep("Leg.FL");
+  float lowest = 1, highest = -1;
+  for (int i = 0; i < 40; ++i) {
+    frames(1);
+    const float swing = dot(leg->up(), body.forward());
+    lowest = std::min(lowest, swing);
+    highest = std::max(highest, swing);
+  }
+  EXPECT_GT(highest - lowest, 0.5f) << "the front leg swings back and forth";
 
   for (int i = 0; i < 4; ++i)
     animal->attachedBalloons.emplace_back(scene->createNode("Balloon"));

@@ -71,14 +71,17 @@ TEST_F(EnemyBehaviourTest, WalksAtTheStandingPlayerAfterItsCountdownAndKeepsGoin
   EXPECT_NEAR(dot(normalizeSafe(v), enemy->node().forward()), 1, 1e-3f);
   EXPECT_LT(enemy->node().position().z, 8.6f);  // came toward the player at z = 0
 
-  // The player walks on: the enemy takes no new decision and keeps its last velocity.
+  // The player walks on: the enemy takes no new decision, and the ground's friction brings it
+  // to a stop within a few tenths of a metre.
   stand(false);
   const Vec3 heading = enemy->node().forward();
   const float z = enemy->node().position().z;
   frames(60);
-  EXPECT_NEAR(length(enemy->RB->velocity() - v), 0, 1e-3f);
+  EXPECT_LT(length(enemy->RB->velocity()), 0.05f);
   EXPECT_NEAR(dot(enemy->node().forward(), heading), 1, 1e-5f);
-  EXPECT_NEAR(enemy->node().position().z - z, v.z, 0.05f);  // one more second of it
+  EXPECT_LT(enemy->node().position().z, z);
+  EXPECT_GT(enemy->node().position().z, z - 0.6f);
+  EXPECT_TRUE(enemy->walking) << "still in its walk, only held by the ground";
 }
 
 TEST_F(EnemyBehaviourTest, OneLeggedEnemyHopsByRootMotionAndWalksAgainWhenTheLegIsBack) {
@@ -94,7 +97,8 @@ TEST_F(EnemyBehaviourTest, OneLeggedEnemyHopsByRootMotionAndWalksAgainWhenTheLeg
   EXPECT_TRUE(anim->getBool("hopping"));
   EXPECT_FALSE(anim->getBool("walking"));
   EXPECT_TRUE(anim->applyRootMotion);
-  EXPECT_NEAR(length(enemy->RB->velocity()), 0, 1e-4f);
+  const Vec3 v = enemy->RB->velocity();
+  EXPECT_NEAR(length(Vec3(v.x, 0, v.z)), 0, 1e-4f) << "the walk stops; gravity keeps its hold";
   const float z = enemy->node().position().z;
   frames(120);
   EXPECT_EQ(anim->currentStateName(), "Hop");
@@ -140,15 +144,16 @@ TEST_F(EnemyBehaviourTest, GuardsAndPlatformEnemiesHoldTheirGroundAndAnimalsNeve
 
 TEST_F(EnemyBehaviourTest, SetupDetachesTheEnemyAndGivesItsAnimatorAnOffset) {
   Node* holder = scene->createNode("Slot");
-  holder->setPosition(Vec3(3, 0.5f, 4));
+  holder->setPosition(Vec3(3, 0, 4));
   EnemyController* enemy = spawn(Vec3(0), [&](EnemyController& e) {
     e.node().setParent(holder, false);
     e.animal = true;
   });
   frames(1);
   EXPECT_EQ(enemy->node().parent(), nullptr);
-  EXPECT_NEAR(distance(enemy->node().position(), Vec3(3, 0.5f, 4)), 0, 1e-5f);
-  EXPECT_FLOAT_EQ(enemy->startY, 0.5f);
+  // Standing on the floor: it settles by the ground contact's few millimetres at most.
+  EXPECT_NEAR(distance(enemy->node().position(), Vec3(3, 0, 4)), 0, 0.01f);
+  EXPECT_FLOAT_EQ(enemy->startY, enemy->node().position().y);
   EXPECT_EQ(enemy->RB.get(), enemy->getComponent<RigidBody>());
   EXPECT_EQ(enemy->PC.get(), player);
   ASSERT_TRUE(enemy->anim);

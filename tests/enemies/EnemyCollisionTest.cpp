@@ -1,8 +1,10 @@
 // The shipped enemy in the physics world: what its colliders meet under the game's layer matrix.
 #include <set>
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletParts.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/enemies/EnemyFixture.h"
 

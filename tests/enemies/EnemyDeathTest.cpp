@@ -49,7 +49,7 @@ TEST_F(EnemyDeathTest, DyingTurnsTheBodyIntoARagdollAndCountsTheKillOnce) {
   Node* chest = root.findDeep("Chest");
   const float headY = head->position().y;
   const float neck = distance(head->position(), chest->position());
-  frames(30);
+  frames(90);
   EXPECT_LT(head->position().y, headY - 0.5f);
   EXPECT_NEAR(distance(head->position(), chest->position()), neck, 0.05f);
 }

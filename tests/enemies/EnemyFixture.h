@@ -56,6 +56,7 @@ class EnemyFixture : public GameTest {
     startLevel(11);
     SceneController::level = 1;
     player = addIdlePlayer(Vec3(0, 1.5f, 0));  // only its state is read: standing, control mode
+    addFloor(*scene);
   }
 
   // The enemy prefab at `feet`, facing +z; `setup` runs before its first frame, as the level

@@ -116,5 +116,49 @@ TEST_F(GameSceneTest, LossRetryAndWinLeaveExactlyTheExpectedRecord) {
   EXPECT_EQ(text("LevelText"), "2");
 }
 
+// A stall (12 frames of half a second) is 6 s of real time on the level timer and the ad timer,
+// while the gameplay step stays capped.
+TEST_F(GameSceneTest, AStallCountsInFullOnTheLevelTimerAndTheAdTimer) {
+  launch();
+  seconds(2.5f);
+  tap("StartButton", 0.5f);
+  ASSERT_TRUE(SceneController::levelActive);
+  const float timerBefore = sc().passedTime;
+  const int adBefore = AdManagerLink::timeSinceLastAd;
+  const double scaledBefore = engine().time.time;
+  for (int i = 0; i < 12; ++i)
+    engine().step(0.5f);
+  ASSERT_TRUE(SceneController::levelActive);
+  EXPECT_NEAR(sc().passedTime - timerBefore, 6.0f, 1e-3f);
+  EXPECT_NEAR(AdManagerLink::timeSinceLastAd - adBefore, 6, 1);
+  EXPECT_LE(engine().time.time - scaledBefore, 12 * engine().time.maximumDeltaTime + 1e-3);
+}
+
+// A record with a valid checksum but values the game never writes loads into the game's
+// ranges, and a win on it pays and counts without overflowing.
+TEST_F(GameSceneTest, ExtremeStoredValuesAreBroughtIntoTheGamesRanges) {
+  for (const char* key : {"Level", "Gold", "UpgradeLevel", "prevLvl", "prevLvl1", "prevLvl2"})
+    store().setInt(key, INT32_MAX);
+  store().setInt("CurrentScene", INT32_MIN);
+  ASSERT_TRUE(store().save());
+  newEngine();
+  engine().buildScenes = {"scenes/game.json"};
+  engine().onInput = [this](Engine& e) { script.feed(e); };
+  launch();
+  EXPECT_EQ(SceneController::level, 1000000);
+  EXPECT_EQ(SceneController::gold, 1000000000);
+  EXPECT_EQ(sc().PC->maxBalloons, sc().maxShurikens);
+  EXPECT_EQ(text("CostText"), "MAX");
+  const int slot = sc().currentScene;
+  EXPECT_TRUE(slot >= 0 && slot < int(sc().allLevels.size())) << slot;
+  seconds(2.5f);
+  tap("StartButton", 0.5f);
+  ASSERT_TRUE(SceneController::levelActive);
+  SceneController::kills = 100;
+  sc().EndLevelVictory();
+  EXPECT_EQ(SceneController::level, 1000001);
+  EXPECT_EQ(SceneController::gold, 1000000000 + 99);
+}
+
 }  // namespace
 }  // namespace arc::test

@@ -35,6 +35,7 @@ class HazardsFixture : public GameTest {
     startLevel(5);
     SceneController::level = 1;
     player = addIdlePlayer(Vec3(0, 1.5f, -20));  // walking, far away: the enemy only stands
+    addFloor(*scene);
   }
 
   EnemyController* spawnEnemy(Vec3 feet, bool onPlatform = false) {

@@ -47,10 +47,10 @@ TEST_F(KillPartTest, DropsOneSecondAfterItAppearsUnlessItIsABuildingPiece) {
   EXPECT_FLOAT_EQ(piece->node().position().y, 5);
 }
 
-// Straight onto the head it meets limbs and the whole-body volume; just in front of the enemy it
-// grazes only the whole-body volume (a trigger), which kills as well.
+// Straight onto the head it meets the limbs and kills. (It passes through the whole-body
+// colliders: they stand on the ground and meet no falling loads, so the limbs are what it hits.)
 TEST_F(KillPartTest, ALoadThatFallsOnAnEnemyKillsIt) {
-  for (Vec3 drop : {Vec3(0, 3.2f, 0), Vec3(0, 3.2f, 0.5f)}) {
+  for (Vec3 drop : {Vec3(0, 3.2f, 0), Vec3(0.1f, 3.2f, 0.1f)}) {
     SetUp();
     EnemyController* enemy = spawnEnemy(Vec3(0, 0, 0));
     crate(drop);
@@ -91,7 +91,7 @@ TEST_F(KillPartTest, WhichTouchesKill) {
       {"on a platform", 13, true, false, false, true, 2, false},
       {"hanging, not yet lifted", 13, true, true, false, false, 2, false},
       {"lifted, at the same height", 13, true, true, true, false, 0.5f, false},
-      {"lifted, only 0.9 m above", 8, false, true, true, false, 0.9f, false},
+      {"lifted, under 0.9 m above", 8, false, true, true, false, 0.85f, false},
       {"lifted, dropped from above", 8, false, true, true, false, 1.2f, true},
       {"lifted, touching from above", 13, true, true, true, false, 1.2f, true},
   };

@@ -125,9 +125,9 @@ TEST_P(ShippedBuilding, ReleasedPiecesKillTheEnemyTheyFallOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedBuilding,
-    ::testing::Values(BuildingCase{"prefabs/inserts/building_hut.json", Vec3(0, 0, -0.8f)},
-                      BuildingCase{"prefabs/inserts/building_tower.json", Vec3(0, 0, 0)},
-                      BuildingCase{"prefabs/inserts/building_gate.json", Vec3(0, 0, 0)}),
+    // The tower and the gate stand on their posts once released (released pieces meet each
+    // other); balloons that carry a post off bring them down (tests/balloon).
+    ::testing::Values(BuildingCase{"prefabs/inserts/building_hut.json", Vec3(0, 0, -0.8f)}),
     [](const auto& info) { return std::string(info.param.insert).substr(25, 3); });
 
 }  // namespace

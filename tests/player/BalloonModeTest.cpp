@@ -207,5 +207,16 @@ TEST_F(BalloonModeTest, BudgetRefillsOverRealTime) {
   }
 }
 
+// A stall of 5 s regains two balloons at a recovery of 2 s each, not one.
+TEST_F(BalloonModeTest, AStallRegainsEveryBalloonItsRealTimeEarned) {
+  player->balloonsLeft = 1;
+  player->baloonRecoveryTimer = player->baloonRecoverySpeed;
+  engine.step(5.0f);
+  EXPECT_EQ(player->balloonsLeft, 3);
+  EXPECT_EQ(emptyFills(), 2);
+  engine.step(60.0f);
+  EXPECT_EQ(player->balloonsLeft, 5);
+}
+
 }  // namespace
 }  // namespace arc::test

@@ -44,7 +44,9 @@ TEST_F(ControlModeTest, EachModeSetsItsFlagAndPiecesAndPlaysItsTouch) {
     EXPECT_EQ(int(pc.trajectoryControls) + int(pc.drawingControls) + int(pc.balloonControls), 1);
     const bool balloon = mode == ControlMode::Balloon;
     EXPECT_EQ(engine().scene().findFirst<BalloonNController>() != nullptr, balloon);
-    if (balloon) EXPECT_NE(pc.balloon.get(), nullptr);
+    if (balloon) {
+      EXPECT_NE(pc.balloon.get(), nullptr);
+    }
 
     seconds(2.5f);
     sc().StartLevel();

@@ -58,7 +58,9 @@ TEST_F(LevelTemplatesTest, EveryLevelStopsAtAGuardedWaypointInView) {
         << "level " << number;
     EXPECT_TRUE(player->stopped) << "level " << number;
     EXPECT_FALSE(player->enemiesInRange.empty()) << "level " << number;
-    if (number <= 5) EXPECT_EQ(player->waypointN, 1) << "level " << number;
+    if (number <= 5) {
+      EXPECT_EQ(player->waypointN, 1) << "level " << number;
+    }
     frames(120);  // stands on the pad below and turns toward the group
     const Vec3 p = player->node().position();
     EXPECT_NEAR(p.y, player->targetY, 0.05f) << "level " << number;

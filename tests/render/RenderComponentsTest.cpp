@@ -237,7 +237,9 @@ TEST(ParticleBurst, EachKindStartsWhereItsShapeSaysAndReplaysInTheSameStorage) {
         EXPECT_NEAR(glm::dot(p.velocity, up), 0, 1e-3f) << int(c.kind);
         EXPECT_GT(glm::dot(p.velocity, offset), 0) << int(c.kind);
       }
-      if (c.alongMain) EXPECT_GT(glm::dot(normalizeSafe(p.velocity), up), 0.99f) << int(c.kind);
+      if (c.alongMain) {
+        EXPECT_GT(glm::dot(normalizeSafe(p.velocity), up), 0.99f) << int(c.kind);
+      }
     }
   }
 }

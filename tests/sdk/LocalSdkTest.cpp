@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/sdk/LocalSdk.h"
 #include "platform/sdk/Sdk.h"
+#include "tests/support/TempFolder.h"
 
 namespace arc {
 namespace {
@@ -87,6 +88,40 @@ TEST_F(LocalSdkFixture, ABadSettingsFileGivesNoStandIns) {
   std::string error;
   EXPECT_EQ(LocalSdk::create(bad.string(), error), nullptr);
   EXPECT_NE(error.find(bad.string() + ": adNetwork.fillRate"), std::string::npos) << error;
+}
+
+// Events still queued when the game goes to the background, or quits, reach the file: an ad
+// that closes at the end of a session is not lost.
+TEST(LocalSdk, QueuedEventsAreSentWhenTheGameGoesToTheBackgroundOrQuits) {
+  log::setStderr(false);
+  test::TempFolder dir;  // no other engine runs: after the game's, none is left
+  const std::string folder = dir.path();
+  std::string file;
+  auto lines = [&] {
+    std::ifstream in(file);
+    int n = 0;
+    for (std::string l; std::getline(in, l);)
+      ++n;
+    return n;
+  };
+  std::string error;
+  auto local = LocalSdk::create(kFixture, error);
+  ASSERT_TRUE(local) << error;
+  auto game = std::make_unique<Engine>();
+  game->store.open(folder);
+  local->install(*game, Browser::Mode::Record);
+  file = local->analytics().filePath();
+  ASSERT_EQ(file.rfind(folder, 0), 0u) << file;
+  sdk().analytics->reportEvent("video_ads_start", EventParams{});
+  EXPECT_EQ(lines(), 0);
+  game->setFocus(false);
+  EXPECT_EQ(lines(), 1);
+  game->setFocus(true);
+  sdk().analytics->reportEvent("video_ads_watch", EventParams{});
+  game.reset();  // the engine ends first, as in the game's main
+  local.reset();
+  EXPECT_EQ(lines(), 2);
+  log::setStderr(true);
 }
 
 }  // namespace

@@ -73,6 +73,18 @@ TEST(SdkSettings, BrokenFieldsAreNamedAndTheKeyIsNeverQuoted) {
       {"/networkReachable", "yes", "networkReachable: expected true, false or \"auto\""},
       {"/social/initSucceeds", "true", "social.initSucceeds: expected true or false"},
       {"/analytics/fileName", "../escape.jsonl", "analytics.fileName: expected a plain file name"},
+      // The game's own save files: analytics lines there would wipe the player's progress.
+      {"/analytics/fileName", "store.json", "analytics.fileName: expected a plain file name"},
+      {"/analytics/fileName", "store.prev.json", "analytics.fileName: expected a plain file"},
+      {"/analytics/fileName", "Store.json.tmp", "analytics.fileName: expected a plain file"},
+      {"/analytics/fileName", "arcblade.log", "analytics.fileName: expected a plain file"},
+      // The key pasted into the wrong field is never quoted back.
+      {"/adUnits/banner", key, "adUnits.banner: expected 16 lowercase hex"},
+      {"/legalPageUrl", key, "legalPageUrl: expected an http or https"},
+      {"/adNetwork/fillRate", key, "adNetwork.fillRate: expected a number"},
+      {"/networkReachable", key, "networkReachable: expected true, false or \"auto\""},
+      {"/social/initSucceeds", key, "social.initSucceeds: expected true or false"},
+      {"/analytics/fileName", key + "/x", "analytics.fileName: expected a plain file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pointer);
@@ -89,6 +101,7 @@ TEST(SdkSettings, BrokenFieldsAreNamedAndTheKeyIsNeverQuoted) {
     EXPECT_EQ(error.rfind("broken.json: ", 0), 0u) << error;
     EXPECT_NE(error.find(c.field), std::string::npos) << error;
     EXPECT_EQ(error.find(key.substr(0, 12)), std::string::npos) << error;
+    EXPECT_EQ(error.find(key.substr(40, 12)), std::string::npos) << error;
     EXPECT_EQ(out.legalPageUrl, "untouched");  // nothing half-applied
   }
 }

@@ -12,8 +12,18 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace arc::test {
+
+// Flat level ground (layer 0) whose top is at height `top`: shipped enemies stand and walk on
+// the ground under gravity, so a scene that holds one needs a floor.
+inline Node* addFloor(Scene& scene, float top = 0) {
+  Node* ground = scene.createNode("Floor");
+  ground->setPosition(Vec3(0, top - 0.5f, 0));
+  ground->addComponent<BoxCollider>()->size = Vec3(200, 1, 200);
+  return ground;
+}
 
 class GameTest : public ::testing::Test {
  protected:

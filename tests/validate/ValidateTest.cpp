@@ -97,6 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
               [](json& d) { child(at(d, "/node"), "Terrain")["children"][1]["layer"] = 14; }},
         Break{"BodyPartWithoutTag", "prefabs/enemy.json", "body-parts", "/node/children/0",
               [](json& d) { d["node"]["children"][0]["children"][0].erase("tag"); }},
+        Break{"BodyPartWithoutBalloonHold", "prefabs/enemy.json", "body-parts", "/node/children/0",
+              [](json& d) {
+                // Only the head holds balloons: every other jointed part is missing its hold.
+                const std::function<void(json&)> strip = [&](json& n) {
+                  json kept = json::array();
+                  for (json& c : n["components"])
+                    if (c.value("type", "") != "LimbLerpFollow") kept.push_back(c);
+                  if (n.contains("components")) n["components"] = kept;
+                  if (n.contains("children"))
+                    for (json& c : n["children"])
+                      strip(c);
+                };
+                strip(d["node"]);
+                json& hips = d["node"]["children"][0];
+                json& head = child(child(child(hips, "Spine"), "Chest"), "Head");
+                head["components"].push_back({{"type", "LimbLerpFollow"}});
+              }},
         Break{"DetectionNotADirectChild", "prefabs/enemy.json", "layers", "/node",
               [](json& d) {
                 json& detection = child(d["node"], "Detection");
