@@ -120,7 +120,11 @@ class Level:
         self.n = desc["n"]
         self.rng = random.Random(desc.get("seed", self.n * 7919))
         self.theme = THEMES[desc.get("theme", "meadow")]
-        self.stops = [list(map(float, s["at"])) for s in desc["path"]]
+        # "spread" pulls the stops apart (their local layouts stay): past the first levels a
+        # group farther than the enemies' 16 m watch waits until the player has come for it
+        spread = float(desc.get("spread", 1.0))
+        self.stops = [[s["at"][0] * spread, float(s["at"][1]), s["at"][2] * spread]
+                      for s in desc["path"]]
         self.bends = [float(s.get("bend", 0)) for s in desc["path"]]
         self.knotless = [bool(s.get("knot", False)) for s in desc["path"]]
         self.terrain, self.points, self.knot_of_stop = [], [], []

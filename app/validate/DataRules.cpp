@@ -25,13 +25,6 @@ bool inParents(const Node* n, const char* type) {
   return false;
 }
 
-bool hasInTree(const Node& n, const char* type) {
-  if (has(n, type)) return true;
-  for (const auto& c : n.children())
-    if (hasInTree(*c, type)) return true;
-  return false;
-}
-
 void forEach(const Node& n, const std::function<void(const Node&)>& f) {
   f(n);
   for (const auto& c : n.children())

@@ -1,5 +1,6 @@
 #include "game/cutting/Barrel.h"
 
+#include "game/Layers.h"
 #include "game/audio/Sfx.h"
 #include "game/effects/ImpactEffects.h"
 #include "game/enemies/AxeController.h"
@@ -14,11 +15,10 @@
 #include "platform/physics/RigidBody.h"
 
 namespace arc {
-namespace {
 
-constexpr uint32_t bit(int layer) {
-  return 1u << layer;
-}
+using namespace layers;
+
+namespace {
 
 constexpr float kFullLift = 1.8f;   // metres above the ground for the full target mass
 constexpr float kImpactSpeed = 3;   // m/s of vertical speed that sets the barrel off
@@ -33,15 +33,15 @@ constexpr float kPushLift = 1.25f;  // pushes aim from this far below the barrel
 constexpr float kPushJitterMin = 0.75f;
 constexpr float kPushJitterMax = 1.25f;
 
-constexpr uint32_t kStartGround = bit(0);
-constexpr uint32_t kEffectGround = bit(0) | bit(10) | bit(18);
+constexpr uint32_t kStartGround = layerMask(kGround);
+constexpr uint32_t kEffectGround = layerMask(kGround, kProp, kBuilding);
 // What a falling barrel goes off against: ground, enemies, props, barrels, drones, buildings
 // and traps; loose bodies and soft props do not set it off.
 constexpr uint32_t kHardLayers =
-    bit(0) | bit(8) | bit(10) | bit(13) | bit(14) | bit(16) | bit(18) | bit(19);
+    layerMask(kGround, kBodyPart, kProp, kWholeBody, kBarrel, kDrone, kBuilding, kTrapPart);
 // Barrels are left out, so one blast never chains into the next barrel.
-constexpr uint32_t kReachLayers = bit(8) | bit(10) | bit(13) | bit(16) | bit(17) | bit(18) |
-                                  bit(19) | bit(20) | bit(23) | bit(27);
+constexpr uint32_t kReachLayers = layerMask(kBodyPart, kProp, kWholeBody, kDrone, kLoose, kBuilding,
+                                            kTrapPart, kSliceableProp, kBalloon, kAxe);
 
 RigidBody* bodyOn(Node* n) {
   return n ? n->getComponent<RigidBody>() : nullptr;
@@ -107,7 +107,7 @@ void Barrel::lateUpdate() {
 void Barrel::onCollisionEnter(const Collision& collision) {
   const int layer = collision.collider ? collision.collider->layer()
                                        : (collision.node ? collision.node->layer() : -1);
-  if (layer < 0 || !(kHardLayers & bit(layer))) return;
+  if (!inMask(kHardLayers, layer)) return;
   if (!exploded && std::abs(yVel) > kImpactSpeed) Explode();
 }
 
@@ -129,26 +129,26 @@ void Barrel::blast(Collider& c, const Vec3& centre) {
   const int layer = c.layer();
   const bool enemyRoot = n.root()->compareTag("Enemy");
   // Parts of a living enemy are left to its own blast; loose parts and corpses fly.
-  if (layer == 8 && !enemyRoot) {
+  if (layer == kBodyPart && !enemyRoot) {
     RigidBody* body = bodyOn(&n);
     push(body ? body : bodyOn(n.parent()), 10, centre);
   }
-  if (layer == 10) push(bodyOf(c), 12, centre);
-  if (layer == 13 && n.parent())
+  if (layer == kProp) push(bodyOf(c), 12, centre);
+  if (layer == kWholeBody && n.parent())
     if (auto* enemy = n.parent()->getComponent<EnemyController>()) enemy->Explode(centre);
-  if (layer == 16) {
+  if (layer == kDrone) {
     if (!enemyRoot)
       push(bodyOf(c), 15, centre);
     else if (auto* drone = n.getComponent<DroneController>())
       drone->Explode(centre);
   }
-  if (layer == 17) push(bodyOf(c), 12, centre);
-  if (layer == 18) freeAndPush(bodyOf(c), 10, centre);
-  if (layer == 19) freeAndPush(bodyOf(c), 8, centre);
-  if (layer == 20) push(bodyOf(c), 10, centre);
-  if (layer == 27 && n.parent())
+  if (layer == kLoose) push(bodyOf(c), 12, centre);
+  if (layer == kBuilding) freeAndPush(bodyOf(c), 10, centre);
+  if (layer == kTrapPart) freeAndPush(bodyOf(c), 8, centre);
+  if (layer == kSliceableProp) push(bodyOf(c), 10, centre);
+  if (layer == kAxe && n.parent())
     if (auto* axe = n.parent()->getComponent<AxeController>()) axe->Explode(centre);
-  if (layer == 23 && n.parent())
+  if (layer == kBalloon && n.parent())
     if (auto* rope = n.parent()->getComponentInChildren<CreateRope>()) rope->DestroyMeOnBarrel();
 }
 

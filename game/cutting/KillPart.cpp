@@ -1,4 +1,5 @@
 #include "game/cutting/KillPart.h"
+#include "game/Layers.h"
 
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/PeerCalls.h"
@@ -9,9 +10,6 @@
 namespace arc {
 namespace {
 
-constexpr int kBodyPartLayer = 8;
-constexpr int kWholeBodyLayer = 13;
-constexpr int kBarrelLayer = 14;
 constexpr float kDropDelay = 1;        // scaled seconds held still after it appears
 constexpr float kHeightMargin = 0.9f;  // a lifted load kills only enemies this far below it
 
@@ -56,13 +54,13 @@ void KillPart::onCollisionEnter(const Collision& collision) {
   Node& other = *collision.node;
   // The collision path reaches enemies through their limbs only: the whole-body volumes are
   // triggers and arrive through onTriggerEnter.
-  if (other.layer() == kBodyPartLayer) killFromAbove(other);
-  if (other.layer() == kBarrelLayer) setOffBarrelBelow(other);
+  if (other.layer() == layers::kBodyPart) killFromAbove(other);
+  if (other.layer() == layers::kBarrel) setOffBarrelBelow(other);
 }
 
 void KillPart::onTriggerEnter(Collider& other) {
   const int layer = other.node().layer();
-  if (layer == kBodyPartLayer || layer == kWholeBodyLayer) killFromAbove(other.node());
+  if (layer == layers::kBodyPart || layer == layers::kWholeBody) killFromAbove(other.node());
 }
 
 }  // namespace arc

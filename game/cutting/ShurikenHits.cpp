@@ -1,6 +1,7 @@
 // What a shuriken does when its trigger volume meets something, by the other collider's layer.
 #include <algorithm>
 
+#include "game/Layers.h"
 #include "game/cutting/ArmorController.h"
 #include "game/cutting/BodyPartCuts.h"
 #include "game/cutting/CutHolder.h"
@@ -18,15 +19,6 @@
 namespace arc {
 
 namespace {
-constexpr int kSceneryLayer = 0;
-constexpr int kBodyPartLayer = 8;
-constexpr int kBodyZoneLayer = 9;
-constexpr int kPropLayer = 10;
-constexpr int kBarrelLayer = 14;
-constexpr int kDroneLayer = 16;
-constexpr int kBuildingLayer = 18;
-constexpr int kTrapLayer = 19;
-constexpr int kLooseLayer = 20;
 constexpr const char* kAnchorName = "ShurikenAnchor";
 
 template <class T>
@@ -53,21 +45,22 @@ Plane ShurikenController::bladePlane(const Collider& touched) const {
 
 void ShurikenController::onTriggerEnter(Collider& other) {
   Node& hit = other.node();
-  if ((other.layer() == kSceneryLayer || other.layer() == kTrapLayer) && flying) stick(hit);
+  if ((other.layer() == layers::kGround || other.layer() == layers::kTrapPart) && flying)
+    stick(hit);
   if (!SceneController::levelActive) return;
-  if (other.layer() == kBodyPartLayer) {
+  if (other.layer() == layers::kBodyPart) {
     if (!flying) return;
     touchBodyPart(other);
   }
-  if (other.layer() == kPropLayer) cutAtOnce(hit.getComponent<Sliceable>(), other);
-  if (other.layer() == kBuildingLayer || other.layer() == kLooseLayer)
+  if (other.layer() == layers::kProp) cutAtOnce(hit.getComponent<Sliceable>(), other);
+  if (other.layer() == layers::kBuilding || other.layer() == layers::kSliceableProp)
     cutAtOnce(hit.getComponent<Sliceable>(), other);
-  if (other.layer() == kBarrelLayer) {
+  if (other.layer() == layers::kBarrel) {
     if (!flying) return;
     callOperation(findComponentNamed(hit, "Barrel"), "Explode");
     ReturnToPool();
   }
-  if (other.layer() == kDroneLayer && hit.root()->compareTag("Enemy")) {
+  if (other.layer() == layers::kDrone && hit.root()->compareTag("Enemy")) {
     Sliceable* s = firstSliceable(&hit);
     auto* holder = s ? s->getComponent<CutHolder>() : nullptr;
     if (holder && holder->cutBy(&node())) return;
@@ -76,7 +69,7 @@ void ShurikenController::onTriggerEnter(Collider& other) {
 }
 
 void ShurikenController::onTriggerExit(Collider& other) {
-  if (other.layer() != kBodyZoneLayer || !flying) return;
+  if (other.layer() != layers::kBodyZone || !flying) return;
   const long k = indexOf(enemies, other.node().root());
   if (k >= 0) Cut(int(k));
 }

@@ -1,4 +1,5 @@
 #include "game/enemies/InsertController.h"
+#include "game/Layers.h"
 
 #include "game/enemies/EnemyController.h"
 #include "game/flow/SceneController.h"
@@ -10,7 +11,7 @@
 namespace arc {
 namespace {
 
-constexpr uint32_t kEnemyBodiesAndBarrels = (1u << 13) | (1u << 14);
+constexpr uint32_t kEnemyBodiesAndBarrels = layers::layerMask(layers::kWholeBody, layers::kBarrel);
 constexpr float kClearLineLength = 10;
 constexpr float kEyeHeight = 1.5f;
 constexpr float kHighestArmedPoint = 3;  // points this high or higher never get an axe

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "game/Layers.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -13,15 +14,13 @@
 namespace arc {
 
 namespace {
-constexpr uint32_t layerBit(int layer) {
-  return 1u << layer;
-}
 // Scenery, enemy parts, props, barrels, drones and building pieces.
-constexpr uint32_t kAimMask =
-    layerBit(0) | layerBit(8) | layerBit(10) | layerBit(14) | layerBit(16) | layerBit(18);
+constexpr uint32_t kAimMask = layers::layerMask(layers::kGround, layers::kBodyPart, layers::kProp,
+                                                layers::kBarrel, layers::kDrone, layers::kBuilding);
 static_assert(kAimMask == 345345u);
 // Best first: enemy parts, drones, building pieces, barrels, props, scenery.
-constexpr std::array<int, 6> kAimPriority{8, 16, 18, 14, 10, 0};
+constexpr std::array<int, 6> kAimPriority{layers::kBodyPart, layers::kDrone, layers::kBuilding,
+                                          layers::kBarrel,   layers::kProp,  layers::kGround};
 constexpr float kAimRayLength = 50;
 constexpr float kNoHitDistance = 8;  // the marker floats this far along the ray on a miss
 constexpr float kRingInner = 0.1f;

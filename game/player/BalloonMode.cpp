@@ -3,6 +3,7 @@
 // slow motion never slows it, and every change is shown on the HUD's balloon gauge.
 #include <algorithm>
 
+#include "game/Layers.h"
 #include "game/audio/Sfx.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
@@ -17,8 +18,8 @@ namespace arc {
 
 namespace {
 // Ground, enemy body parts, kill parts, barrels, drones and building pieces.
-constexpr uint32_t kTapMask =
-    (1u << 0) | (1u << 8) | (1u << 10) | (1u << 14) | (1u << 16) | (1u << 18);
+constexpr uint32_t kTapMask = layers::layerMask(layers::kGround, layers::kBodyPart, layers::kProp,
+                                                layers::kBarrel, layers::kDrone, layers::kBuilding);
 constexpr float kMissDistance = 10;
 constexpr float kMuzzleOffset = 0.25f;
 

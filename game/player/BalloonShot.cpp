@@ -1,4 +1,5 @@
 #include "game/player/BalloonShot.h"
+#include "game/Layers.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -10,7 +11,7 @@
 namespace arc {
 
 namespace {
-constexpr uint32_t kLauncherGroundMask = 1u << 12;
+constexpr uint32_t kLauncherGroundMask = layers::layerMask(layers::kProbeGround);
 constexpr float kMissDistance = 10;
 constexpr float kMuzzleOffset = 0.25f;
 }  // namespace

@@ -5,6 +5,7 @@
 // stroke order, each on a gentle arc bent toward the marker's side of the screen.
 #include <cmath>
 
+#include "game/Layers.h"
 #include "game/audio/Sfx.h"
 #include "game/cutting/TrailRenderer_Local.h"
 #include "game/flow/SceneController.h"
@@ -18,18 +19,12 @@
 namespace arc {
 
 namespace {
-constexpr uint32_t layerBit(int layer) {
-  return 1u << layer;
-}
-constexpr int kGroundLayer = 0;
-constexpr int kBodyPartLayer = 8;
-constexpr int kPropLayer = 10;
-constexpr int kDroneLayer = 16;
 // What a stroke marks as it crosses: enemy parts, barrels, drones and building pieces.
-constexpr uint32_t kMarkMask = layerBit(8) | layerBit(14) | layerBit(16) | layerBit(18);
+constexpr uint32_t kMarkMask =
+    layers::layerMask(layers::kBodyPart, layers::kBarrel, layers::kDrone, layers::kBuilding);
 static_assert(kMarkMask == 344320u);
 // What an empty stretch of stroke falls back to: the ground and props.
-constexpr uint32_t kFallbackMask = layerBit(kGroundLayer) | layerBit(kPropLayer);
+constexpr uint32_t kFallbackMask = layers::layerMask(layers::kGround, layers::kProp);
 static_assert(kFallbackMask == 1025u);
 
 constexpr float kRayLength = 50;
@@ -188,11 +183,12 @@ void PlayerController::RaycastForDrawingMode(Vec2 pos) {
     Node* hitNode = &hit.collider->node();
     Node* root = hitNode->root();
     // Parts and drones of the dead are no targets any more.
-    if ((layer == kBodyPartLayer || layer == kDroneLayer) && !root->compareTag("Enemy")) return;
-    if (layer != kBodyPartLayer) {
+    if ((layer == layers::kBodyPart || layer == layers::kDrone) && !root->compareTag("Enemy"))
+      return;
+    if (layer != layers::kBodyPart) {
       if (!holds(drawingModeRoots, hitNode)) {
         // A drone is marked at its centre, so the throw goes through its body.
-        const Vec3 at = layer == kDroneLayer ? hitNode->position() : hit.point;
+        const Vec3 at = layer == layers::kDrone ? hitNode->position() : hit.point;
         drawingModeTargets.emplace_back(newMarker(sc, at, hitNode));
         drawingModeRoots.emplace_back(hitNode);
         raycastsSinceLastShot = 0;
@@ -214,12 +210,12 @@ void PlayerController::RaycastForDrawingMode(Vec2 pos) {
     const int layer = hit.collider->layer();
     Node* hitNode = &hit.collider->node();
     Node* root = hitNode->root();
-    if ((layer == kPropLayer && !holds(drawingModeRoots, root)) || layer == kGroundLayer) {
+    if ((layer == layers::kProp && !holds(drawingModeRoots, root)) || layer == layers::kGround) {
       drawingModeTargets.emplace_back(newMarker(sc, hit.point, hitNode));
       drawingModeRoots.emplace_back(root);
     }
     raycastsSinceLastShot = 0;
-    if (layer == kGroundLayer) ignoreFirst = true;
+    if (layer == layers::kGround) ignoreFirst = true;
   } else {
     Node* marker = newMarker(sc, ray.at(kAirMarkerDistance), nullptr);
     drawingModeTargets.emplace_back(marker);
@@ -235,7 +231,7 @@ void PlayerController::CleanUpList() {
   const auto removable = [](int pass, const Node& marker) {
     const Node* on = marker.parent();
     if (pass == 0) return on == nullptr;
-    return on && on->layer() == (pass == 1 ? kGroundLayer : kPropLayer);
+    return on && on->layer() == (pass == 1 ? layers::kGround : layers::kProp);
   };
   for (int pass = 0; pass < 3; ++pass) {
     for (size_t i = drawingModeTargets.size(); i-- > 0;) {

@@ -1,4 +1,5 @@
 #include "game/player/PlayerController.h"
+#include "game/Layers.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ namespace {
 constexpr float kBaseFixedStep = 0.016666668f;
 constexpr float kStandingHeight = 1.5f;   // eye height above the ground probe's hit
 constexpr float kGroundProbeLength = 10;  // metres below the player
-constexpr uint32_t kGroundMask = (1u << 0) | (1u << 12);
+constexpr uint32_t kGroundMask = layers::layerMask(layers::kGround, layers::kProbeGround);
 constexpr float kContactDistance = 1.25f;
 constexpr float kMaxWaypointTwist = 5;  // a rolled stretch of path is never a place to stand
 }  // namespace

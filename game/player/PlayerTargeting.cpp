@@ -2,6 +2,7 @@
 // player turns to face.
 #include <algorithm>
 
+#include "game/Layers.h"
 #include "game/flow/SceneController.h"
 #include "game/player/ComponentByName.h"
 #include "game/player/PlayerController.h"
@@ -12,10 +13,6 @@
 namespace arc {
 
 namespace {
-constexpr int kDetectionLayer = 11;
-constexpr int kTrapLayer = 26;
-constexpr int kAxeLayer = 27;
-constexpr int kBarrelLayer = 14;
 constexpr float kRetargetPause = 0.1f;  // scaled seconds between tracking passes
 constexpr int kPassesPerRetarget = 10;
 constexpr float kTieBreak = 0.95f;  // a later candidate must be 5 % nearer to win
@@ -32,12 +29,12 @@ Vec3 flatTo(const Vec3& from, const Vec3& p) {
 }  // namespace
 
 void PlayerController::onTriggerEnter(Collider& other) {
-  if (other.layer() != kDetectionLayer) return;
+  if (other.layer() != layers::kDetection) return;
   enemiesInRange.emplace_back(other.node().parent());
 }
 
 void PlayerController::onTriggerExit(Collider& other) {
-  if (other.layer() != kDetectionLayer) return;
+  if (other.layer() != layers::kDetection) return;
   Node* owner = other.node().parent();
   auto it = std::find_if(enemiesInRange.begin(), enemiesInRange.end(),
                          [owner](const Ref<Node>& n) { return n.get() == owner; });
@@ -114,10 +111,12 @@ void PlayerController::LookAtClosest() {
   PhysicsWorld& physics = scene()->system<PhysicsWorld>();
   const auto collide = QueryTriggers::Collide;
   std::vector<Collider*> near = physics.overlapSphere(
-      target + kUp, h / 3, (1u << kDetectionLayer) | (1u << kTrapLayer), collide);
-  std::vector<Collider*> axes = physics.overlapSphere(p, kWatchRadius, 1u << kAxeLayer, collide);
+      target + kUp, h / 3, layers::layerMask(layers::kDetection, layers::kTrapFacing), collide);
+  std::vector<Collider*> axes =
+      physics.overlapSphere(p, kWatchRadius, layers::layerMask(layers::kAxe), collide);
   std::vector<Collider*> barrels;
-  if (!walking) barrels = physics.overlapSphere(p, kWatchRadius, 1u << kBarrelLayer, collide);
+  if (!walking)
+    barrels = physics.overlapSphere(p, kWatchRadius, layers::layerMask(layers::kBarrel), collide);
 
   for (size_t i = axes.size(); i-- > 0;) {
     const Node& axeNode = axes[i]->node();
@@ -136,8 +135,8 @@ void PlayerController::LookAtClosest() {
   bool trap = false, axe = false;
   for (Collider* c : group) {
     sum += c->node().position() + Vec3(0, kGroupAbove, 0);
-    trap = trap || c->layer() == kTrapLayer;
-    axe = axe || c->layer() == kAxeLayer;
+    trap = trap || c->layer() == layers::kTrapFacing;
+    axe = axe || c->layer() == layers::kAxe;
   }
   if (trap != hasTrapClose) {
     hasTrapClose = trap;

@@ -1,5 +1,6 @@
 #include "game/ropes/Attacher.h"
 
+#include "game/Layers.h"
 #include "game/audio/Sfx.h"
 #include "game/cutting/KillPart.h"
 #include "game/enemies/AxeController.h"
@@ -9,7 +10,7 @@
 #include "game/player/BalloonController.h"
 #include "game/ropes/CreateRope.h"
 #include "game/ropes/LimbLerpFollow.h"
-#include "game/ropes/RopeLayers.h"
+#include "game/ropes/RopeHost.h"
 #include "game/ropes/TrapMassFixer.h"
 #include "game/ropes/destroyMe.h"
 #include "platform/core/Node.h"
@@ -32,14 +33,14 @@ constexpr float kProbeLength = 2;
 
 bool holdable(int layer) {
   switch (layer) {
-    case kGroundLayer:
-    case kBodyPartLayer:
-    case kKillPartLayer:
-    case kBarrelLayer:
-    case kDroneLayer:
-    case kBuildingLayer:
-    case kTrapLayer:
-    case kAxeLayer:
+    case layers::kGround:
+    case layers::kBodyPart:
+    case layers::kProp:
+    case layers::kBarrel:
+    case layers::kDrone:
+    case layers::kBuilding:
+    case layers::kTrapPart:
+    case layers::kAxe:
       return true;
     default:
       return false;
@@ -91,9 +92,9 @@ void Attacher::onTriggerEnter(Collider& other) {
   const int layer = other.layer();
   if (holdable(layer)) {
     // An axe still in an enemy's hand is not something to tie onto.
-    if (layer == kAxeLayer && other.node().root()->compareTag("Enemy")) return;
+    if (layer == layers::kAxe && other.node().root()->compareTag("Enemy")) return;
     tieOn(other, layer);
-  } else if (layer == kBalloonLayer) {
+  } else if (layer == layers::kBalloon) {
     popTiedBalloon(other);
   }
 }
@@ -105,19 +106,19 @@ void Attacher::tieOn(Collider& touched, int layer) {
   Vec3 point = touched.closestPoint(lastFrame);
   RaycastHit probe;
   if (Physics::raycast(Ray{node().position() - forward * kProbeBack, forward}, probe, kProbeLength,
-                       1u << layer) &&
+                       layers::bit(layer)) &&
       probe.node) {
     hit = probe.node;
     point = probe.point;
   }
   Ref<Node> target = hit;  // the drone's death below may start its removal
 
-  if (hit->layer() == kDroneLayer) {
+  if (hit->layer() == layers::kDrone) {
     Component* drone = findComponentNamed(*hit->root(), "DroneController");
     callOperation(drone, "Die");
     callOperation(drone, "Killed");
   }
-  if (hit->layer() == kAxeLayer)
+  if (hit->layer() == layers::kAxe)
     if (auto* axe = hit->root()->getComponent<AxeController>()) axe->Caught();
 
   Node* assembly = cloneAssembly(point);
@@ -146,13 +147,13 @@ Node* Attacher::cloneAssembly(const Vec3& at) {
 
 void Attacher::actOn(Node& hit, Node& balloonNode) {
   const int layer = hit.layer();
-  if (layer == kBodyPartLayer)
+  if (layer == layers::kBodyPart)
     if (auto* limb = hit.getComponent<LimbLerpFollow>()) limb->AddObject(&balloonNode);
-  if (layer == kTrapLayer || layer == kBuildingLayer)
+  if (layer == layers::kTrapPart || layer == layers::kBuilding)
     if (auto* part = hit.getComponent<TrapMassFixer>()) part->AddObject(&balloonNode);
-  if (layer == kKillPartLayer)
+  if (layer == layers::kProp)
     if (auto* kill = hit.getComponent<KillPart>()) kill->activated = true;
-  if ((layer == kBuildingLayer || layer == kTrapLayer) && hit.parent())
+  if ((layer == layers::kBuilding || layer == layers::kTrapPart) && hit.parent())
     if (auto* building = hit.parent()->getComponent<BuildController>()) building->Release(&hit);
 }
 

@@ -1,10 +1,11 @@
 #include "game/ropes/CreateRope.h"
 
+#include "game/Layers.h"
 #include "game/audio/Sfx.h"
 #include "game/cutting/KillPart.h"
 #include "game/player/BalloonController.h"
 #include "game/ropes/LimbLerpFollow.h"
-#include "game/ropes/RopeLayers.h"
+#include "game/ropes/RopeHost.h"
 #include "game/ropes/TrapMassFixer.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -123,7 +124,7 @@ void CreateRope::placeHook(Node& obj, const Vec3& point) {
   Node& hook = *attachSphere;
   const int layer = obj.layer();
   // Scenery, buildings and traps hold the hook where it is; anything else carries it along.
-  if (layer != kGroundLayer && layer != kBuildingLayer && layer != kTrapLayer)
+  if (layer != layers::kGround && layer != layers::kBuilding && layer != layers::kTrapPart)
     hook.setParent(&obj, true);
   hook.setPosition(point);
 
@@ -163,10 +164,10 @@ void CreateRope::DestroyMe() {
   if (assembly && assembly->destroyPending()) return;  // already taken down this frame
   Node* balloonNode = character ? &character->node() : nullptr;
   if (present(attachObject) && balloonNode) {
-    if (attachObject->layer() == kBodyPartLayer)
+    if (attachObject->layer() == layers::kBodyPart)
       if (auto* limb = attachObject->getComponent<LimbLerpFollow>())
         limb->RemoveObject(balloonNode);
-    if (attachObject->layer() == kTrapLayer)
+    if (attachObject->layer() == layers::kTrapPart)
       if (auto* trap = attachObject->getComponent<TrapMassFixer>()) trap->RemoveObject(balloonNode);
   }
   if (present(attachSphere)) scene()->destroy(attachSphere.get());
@@ -182,7 +183,7 @@ void CreateRope::DestroyMe() {
 }
 
 void CreateRope::DestroyMeOnBarrel() {
-  if (!present(attachObject) || attachObject->layer() != kBarrelLayer) return;
+  if (!present(attachObject) || attachObject->layer() != layers::kBarrel) return;
   sfx::play(Sfx::BalloonPop);
   DestroyMe();
 }
@@ -191,13 +192,13 @@ void CreateRope::DestroyAttached() {
   if (!present(attachObject)) return;
   Node& load = *attachObject;
   switch (load.layer()) {
-    case kGroundLayer:
+    case layers::kGround:
       return;
-    case kTrapLayer:
+    case layers::kTrapPart:
       if (auto* part = load.getComponent<KillPart>(); part && part->destructible)
         scene()->destroy(&load);
       return;
-    case kBuildingLayer:
+    case layers::kBuilding:
       scene()->destroy(&load);
       return;
     default:

@@ -13,11 +13,20 @@ class Light : public Component {
   Color color{1, 0.96f, 0.9f, 1};
   float intensity = 1;
   Color ambient{0.45f, 0.47f, 0.52f, 1};  // added to every lit surface
+  // Shadows from a depth map of the opaque meshes around what the main camera looks at.
+  bool shadows = false;
+  float shadowStrength = 0.6f;  // share of the direct light a shadowed surface loses
+  float shadowRange = 34;       // metres covered by the map, side to side
+  int shadowResolution = 1024;  // texels per side
 
   void reflect(Reflector& r) override {
     r.field("color", color);
     r.field("intensity", intensity);
     r.field("ambient", ambient);
+    r.field("shadows", shadows);
+    r.field("shadowStrength", shadowStrength);
+    r.field("shadowRange", shadowRange);
+    r.field("shadowResolution", shadowResolution);
   }
   Vec3 direction() const;  // where the light travels (node forward)
 };

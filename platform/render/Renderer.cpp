@@ -14,6 +14,7 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/ShadowMap.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
 
@@ -32,6 +33,7 @@ struct Renderer::Gl {
   GlProgram world, sky, flat;
   GpuCache cache;
   OutlinePass outlines;
+  ShadowMap shadows;
   GLuint emptyVao = 0, flatVao = 0, flatVbo = 0;
   size_t flatCapacity = 0;
   // Kept between frames so that drawing does not allocate once they have grown.
@@ -83,7 +85,7 @@ bool Renderer::init(std::string& error) {
                         error) ||
       !gl_->sky.build(shaders::kSkyVertex, shaders::kSkyFragment, error) ||
       !gl_->flat.build(shaders::kFlatVertex, shaders::kFlatFragment, error) ||
-      !gl_->outlines.init(error)) {
+      !gl_->outlines.init(error) || !gl_->shadows.init(error)) {
     gl_.reset();
     return false;
   }
@@ -128,10 +130,13 @@ void Renderer::drawCamera(Scene& scene, RenderRegistry& registry, Camera& camera
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+  const Light* light = registry.lights().empty() ? nullptr : registry.lights().front();
+  stats_.meshes += gl_->shadows.render(registry, light, camera, gl_->cache);
   GlProgram& p = gl_->world;
   p.use();
   p.set("uViewProjection", camera.viewProjection());
   setLighting(p, registry, camera);
+  gl_->shadows.bind(p);
   gl_->lit = gl_->vertexColors = -1;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -32,34 +32,58 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 out vec4 vColor;
+out vec3 vWorld;
 flat out vec3 vShade;
+flat out vec3 vDirect;
 void main() {
-  vec3 shade = vec3(1.0);
+  vec3 shade = vec3(1.0), direct = vec3(0.0);
   if (uLit == 1) {
     vec3 n = normalize(cross(gWorld[1] - gWorld[0], gWorld[2] - gWorld[0]));
     if (dot(n, uCameraPosition - gWorld[0]) < 0.0) n = -n;
-    shade = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+    direct = uLightColor * max(dot(n, -uLightDirection), 0.0);
+    shade = uAmbient + direct;
   }
   for (int i = 0; i < 3; ++i) {
     gl_Position = gl_in[i].gl_Position;
     vColor = gColor[i];
+    vWorld = gWorld[i];
     vShade = shade;
+    vDirect = direct;
     EmitVertex();
   }
   EndPrimitive();
 }
 )";
 
+// Faces that get direct light lose up to uShadowStrength of it behind a caster of the shadow
+// map: four filtered taps a texel apart soften the map's stair steps.
 inline constexpr const char* kWorldFragment = R"(#version 330 core
 in vec4 vColor;
+in vec3 vWorld;
 flat in vec3 vShade;
+flat in vec3 vDirect;
 uniform vec4 uColor;
 uniform int uVertexColors;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
 out vec4 fragColor;
+float shadowed() {
+  vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
+  vec3 c = s.xyz / s.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 0.0;
+  float t = uShadowTexel;
+  float lit = texture(uShadowMap, c + vec3(-t, -t, 0.0)) + texture(uShadowMap, c + vec3(t, -t, 0.0)) +
+              texture(uShadowMap, c + vec3(-t, t, 0.0)) + texture(uShadowMap, c + vec3(t, t, 0.0));
+  return uShadowStrength * (1.0 - lit * 0.25);
+}
 void main() {
   vec4 base = uColor;
   if (uVertexColors == 1) base *= vColor;
-  base.rgb *= vShade;
+  vec3 shade = vShade;
+  if (uShadowStrength > 0.0 && dot(vDirect, vDirect) > 0.0) shade -= vDirect * shadowed();
+  base.rgb *= shade;
   fragColor = base;
 }
 )";

@@ -1,0 +1,93 @@
+// What the look costs to draw: the shipped game at the phone canvas (1080 × 1920, offscreen
+// through Mesa's llvmpipe here), level 8 standing at its first guarded waypoint, drawn as it
+// ships, without the sun's shadows, without the enemies' rims, and with a barrel blast, a cut
+// flash and armour sparks playing. Each iteration is one full draw (world, effects and UI)
+// finished on the GPU, against a 60 fps frame of 16.7 ms; the CPU column is the main thread,
+// where llvmpipe also shades vertices.
+#include <epoxy/gl.h>
+
+#include "bench/GameRun.h"
+#include "game/effects/ImpactEffects.h"
+#include "platform/render/GraphicsContext.h"
+#include "platform/render/Light.h"
+#include "platform/render/Outline.h"
+
+namespace arc {
+namespace {
+using namespace arc::bench;
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+// A framebuffer of the canvas size, bound while it lives.
+struct Target {
+  GLuint fbo = 0, colour = 0, depth = 0;
+  Target() {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  }
+  ~Target() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteFramebuffers(1, &fbo);
+  }
+};
+
+enum class Look { AsShipped, NoShadows, NoOutlines, WithImpacts };
+
+void BM_LookAtGuardedStop(benchmark::State& state) {
+  const Look look = Look(state.range(0));
+  GraphicsContext* g = GraphicsContext::offscreen();
+  if (!g) return state.SkipWithError("no OpenGL 3.3 context");
+  GameRun run;
+  run.engine().screenWidth = kWidth;
+  run.engine().screenHeight = kHeight;
+  if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint())
+    return state.SkipWithError("the player never stood at a guarded waypoint");
+  run.frames(90);  // the camera has eased in
+  Scene& scene = run.engine().scene();
+  if (look == Look::NoShadows)
+    for (Light* light : scene.findAll<Light>())
+      light->shadows = false;
+  if (look == Look::NoOutlines)
+    for (Outline* o : scene.findAll<Outline>())
+      o->setEnabled(false);
+  Target target;
+  int frame = 0;
+  for (auto _ : state) {
+    if (look == Look::WithImpacts) {
+      if (frame++ % 20 == 0) {
+        // A fresh round in front of the player, as after a throw into a barrel camp.
+        Node& player = run.player()->node();
+        const Vec3 ahead = player.position() + player.forward() * 6.0f;
+        ImpactEffects::blastAt(ahead - kUp * 1.5f);
+        ImpactEffects::cutAt(ahead + player.right(), kUp, true);
+        ImpactEffects::armourBrokeAt(ahead - player.right());
+      }
+      run.frames(1);
+    }
+    g->renderer().render(scene, {0, 0, kWidth, kHeight});
+    glFinish();  // count the GPU's work, not just the queueing of it
+  }
+  state.counters["draws"] = g->renderer().stats().meshes;
+  state.counters["effectTris"] = g->renderer().stats().worldTriangles;
+}
+BENCHMARK(BM_LookAtGuardedStop)
+    ->ArgName("look")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+
+}  // namespace
+}  // namespace arc
+
+BENCHMARK_MAIN();
