@@ -10,8 +10,8 @@ namespace arc::autoplay {
 namespace {
 
 constexpr double kTapRepeat = 0.5;         // real seconds between taps on the same screen
-constexpr double kStuckRealSeconds = 300;  // also stuck when game time stands still this long
-constexpr double kLongestAttempt = 900;    // game seconds, progress or not
+constexpr double kStuckRealSeconds = 90;  // also stuck when game time barely moves this long
+constexpr double kLongestAttempt = 300;    // game seconds, progress or not
 constexpr double kReloadWait = 5;          // real seconds for the result control to reload
 
 }  // namespace
