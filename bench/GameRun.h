@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "game/GameModule.h"
 #include "game/enemies/EnemyController.h"
 #include "game/flow/SceneController.h"
@@ -72,7 +74,10 @@ class GameRun {
     static const bool registered = (registerAllComponents(), true);
     (void)registered;
     log::setStderr(false);
-    saveDir_ = (std::filesystem::temp_directory_path() / "arcblade-game-bench").string();
+    // One folder per process: benchmarks of several worktrees may run at once on this machine.
+    saveDir_ = (std::filesystem::temp_directory_path() /
+                ("arcblade-game-bench-" + std::to_string(::getpid())))
+                   .string();
     std::filesystem::remove_all(saveDir_);
     std::filesystem::create_directories(saveDir_);
     random().seed(kSeed);
@@ -96,6 +101,8 @@ class GameRun {
   ~GameRun() {
     engine_.reset();  // the scene's last hooks may still reach the SDK stand-ins
     sdk_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(saveDir_, ec);
   }
   GameRun(const GameRun&) = delete;
   GameRun& operator=(const GameRun&) = delete;
@@ -186,8 +193,10 @@ class GameRun {
     return n;
   }
 
-  // Clones of the shipped enemy prefab on rings around the player, facing it, each on the
-  // ground found by a ray from above, until `total` enemies live. False if they do not fit.
+  // Clones of the shipped enemy prefab on rings 2 m apart around the player (the spacing of the
+  // level's own guards), facing it, each on the ground found by a ray from above, until `total`
+  // enemies live. Those within 16 m come for the player; the rest stand guard. False if they
+  // do not fit.
   bool addEnemiesUpTo(int total) {
     std::string error;
     Node* prefab = Assets::instance().loadTemplate("prefabs/enemy.json", error);
@@ -195,8 +204,9 @@ class GameRun {
     if (!prefab || !p) return false;
     const Vec3 centre = p->node().position();
     int missing = total - livingEnemies();
-    for (float radius = 4; radius < 24 && missing > 0; radius += 1.1f) {
-      const int around = int(2 * kPi * radius / 1.1f);
+    constexpr float kSpacing = 2;
+    for (float radius = 4; radius < 80 && missing > 0; radius += kSpacing) {
+      const int around = int(2 * kPi * radius / kSpacing);
       for (int i = 0; i < around && missing > 0; ++i) {
         const float a = 2 * kPi * float(i) / float(around);
         Vec3 spot = centre + Vec3(std::sin(a), 0, std::cos(a)) * radius;

@@ -1,14 +1,9 @@
-// Whole-game frame costs: the shipped game scene playing level 8 (four guards, two drones and a
-// helicopter), headless, with fixed 1/60 s frames and a fixed seed, driven through the engine's
-// input like a player would. Each benchmark iteration is one measured frame (or one reload) in
-// manual time, so the Time column is the mean; the counters give mean and worst in milliseconds.
-//
-// This machine (15 cores, RelWithDebInfo, load average 0.9 / 3.0 / 7.3 when measured), against
-// the 16.7 ms budget of a 60 fps frame:
-//   walking frame                   mean 0.99 ms, worst 1.56 ms
-//   standing at a guarded waypoint  mean 1.06 ms, worst 1.25 ms
-//   the frame a shuriken cuts a guard  1.34 ms (worst 1.45 ms; worst frame of the throw 1.70 ms)
-//   RestartScene -> new scene ready (load frame + first frame)  mean 8.7 ms, worst 9.3 ms
+// Whole-game frame costs: the shipped game scene playing level 8, headless, with fixed 1/60 s
+// frames and a fixed seed, driven through the engine's input like a player would. Each
+// benchmark iteration is one measured frame (or one reload) in manual time, so the Time column
+// is the mean; the counters give mean and worst in milliseconds, the heap allocations per frame
+// (this program counts every operator new) and the frame profile's phases. The latest figures
+// and their ratios to the old ones are in docs/performance.md.
 #include "bench/GameRun.h"
 #include "game/cutting/EnemyCutter.h"
 #include "tests/support/CountingAllocator.h"
@@ -151,6 +146,7 @@ BENCHMARK(BM_GuardedFrameWithEnemies)
 // frees what the cuts destroyed.
 void BM_MassCut(benchmark::State& state) {
   FrameTimes cutFrames, nextFrames;
+  std::vector<double> slicing;  // the cuts themselves, before the frame runs
   for (auto _ : state) {
     GameRun run;
     if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint() ||
@@ -169,13 +165,17 @@ void BM_MassCut(benchmark::State& state) {
       cutter->Cut();
       ++cut;
     }
+    slicing.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     run.engine().step(kFrame);
+    cutFrames.addPhases(run.engine().profile);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (SceneController::kills - kills < 50)
       return state.SkipWithError("the cuts killed fewer than 50 enemies");
     cutFrames.ms.push_back(ms);
     nextFrames.ms.push_back(run.timedFrame());
+    nextFrames.addPhases(run.engine().profile);
     state.SetIterationTime(std::max(ms, nextFrames.ms.back()) / 1000);
   }
   cutFrames.report(state);

@@ -30,7 +30,9 @@ int playCount(Sfx sound) {
 }
 
 void listenToEngine() {
-  Sliceable::cutListener() = [](Node&) { play(Sfx::Slice); };
+  static int cutListener = 0;
+  Sliceable::removeCutListener(cutListener);
+  cutListener = Sliceable::addCutListener([](const CutEvent&) { play(Sfx::Slice); });
   UIButton::pressObserver() = [](UIButton&) { play(Sfx::Tap); };
 }
 

@@ -31,7 +31,8 @@ class Barrel : public Behaviour {
   void lateUpdate() override;
   void onCollisionEnter(const Collision& collision) override;
 
-  void Explode();
+  // Virtual so that tests can watch who sets a barrel off.
+  virtual void Explode();
 
  private:
   void blast(Collider& c, const Vec3& centre);

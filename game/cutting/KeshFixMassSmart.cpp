@@ -2,7 +2,7 @@
 
 #include "game/cutting/CutHolder.h"
 #include "game/cutting/PieceShaping.h"
-#include "game/enemies/PeerCalls.h"
+#include "game/enemies/DroneController.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Random.h"
@@ -97,7 +97,7 @@ void KeshFixMassSmart::freeDronePieces(Node& original, Node& resultNeg, Node& re
     piece->setParent(nullptr, true);
   }
   if (Node* parent = original.parent())
-    callOperation(findComponentNamed(*parent, "DroneController"), "Killed");
+    if (auto* drone = parent->getComponent<DroneController>()) drone->Killed();
 }
 
 void KeshFixMassSmart::pushApart(Node& resultNeg, Node& resultPos) {

@@ -1,8 +1,8 @@
 #include "game/cutting/KillPart.h"
 #include "game/Layers.h"
 
+#include "game/cutting/Barrel.h"
 #include "game/enemies/EnemyController.h"
-#include "game/enemies/PeerCalls.h"
 #include "platform/core/Node.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -46,7 +46,7 @@ void KillPart::killFromAbove(Node& part) {
 
 void KillPart::setOffBarrelBelow(Node& barrel) {
   if (hasToBePickedUp || node().position().y <= barrel.position().y) return;
-  callOperation(findComponentNamed(barrel, "Barrel"), "Explode");
+  if (auto* b = barrel.getComponent<Barrel>()) b->Explode();
 }
 
 void KillPart::onCollisionEnter(const Collision& collision) {

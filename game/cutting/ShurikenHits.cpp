@@ -3,12 +3,12 @@
 
 #include "game/Layers.h"
 #include "game/cutting/ArmorController.h"
+#include "game/cutting/Barrel.h"
 #include "game/cutting/BodyPartCuts.h"
 #include "game/cutting/CutHolder.h"
 #include "game/cutting/EnemyCutter.h"
 #include "game/cutting/PieceShaping.h"
 #include "game/cutting/ShurikenController.h"
-#include "game/enemies/PeerCalls.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Node.h"
@@ -57,7 +57,7 @@ void ShurikenController::onTriggerEnter(Collider& other) {
     cutAtOnce(hit.getComponent<Sliceable>(), other);
   if (other.layer() == layers::kBarrel) {
     if (!flying) return;
-    callOperation(findComponentNamed(hit, "Barrel"), "Explode");
+    if (auto* barrel = hit.getComponent<Barrel>()) barrel->Explode();
     ReturnToPool();
   }
   if (other.layer() == layers::kDrone && hit.root()->compareTag("Enemy")) {

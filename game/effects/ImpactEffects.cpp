@@ -34,7 +34,10 @@ void ImpactEffects::reflect(Reflector& r) {
 
 void ImpactEffects::awake() {
   active = Ref<ImpactEffects>(this);
-  Sliceable::setCutObserver(&ImpactEffects::onCut);
+  if (cutListenerId_ == 0)
+    cutListenerId_ = Sliceable::addCutListener([this](const CutEvent& cut) {
+      if (current() == this) onCut(cut.worldPlane, cut.negative, cut.positive);
+    });
 }
 
 void ImpactEffects::start() {
@@ -44,10 +47,9 @@ void ImpactEffects::start() {
 }
 
 void ImpactEffects::onDestroy() {
-  if (active.get() == this) {
-    active = {};
-    Sliceable::setCutObserver(nullptr);
-  }
+  if (active.get() == this) active = {};
+  Sliceable::removeCutListener(cutListenerId_);
+  cutListenerId_ = 0;
 }
 
 ImpactEffects* ImpactEffects::current() {

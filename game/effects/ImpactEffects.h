@@ -45,6 +45,7 @@ class ImpactEffects : public Behaviour {
   const Pool& cutPool() const { return cut_; }
 
  private:
+  int cutListenerId_ = 0;  // this scene's listener to every cut
   void fill(Pool& pool, const Ref<Node>& effect);
   void play(Pool& pool, const Vec3& point, const Quat& rotation);
   void spin(Node& piece);

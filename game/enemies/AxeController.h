@@ -28,11 +28,12 @@ class AxeController : public Behaviour {
 
   // Picks the spin speed nearest the designer's that turns the axe through whole turns plus
   // 35° during its flight to the player.
-  void CalculateRotationSpeed();
+  // (The calls the enemy makes are virtual so that tests can watch them.)
+  virtual void CalculateRotationSpeed();
   // Lets go of the axe: its collider turns on, its body turns dynamic and it may be removed.
-  void Throw();
+  virtual void Throw();
   // Knocks the axe down: the mesh drops as a free body, carrying the flight if it was flying.
-  void Caught();
+  virtual void Caught();
   // A blast at `pos` knocks the axe down and pushes it away.
   void Explode(Vec3 pos);
 

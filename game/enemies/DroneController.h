@@ -29,9 +29,9 @@ class DroneController : public Behaviour {
   void update() override;
 
   // Drops the body: detached, solid and free to fall.
-  void Die();
+  virtual void Die();  // (virtual: tests watch the calls that reach a drone)
   // Counts the kill and removes the drone (a dropped body stays).
-  void Killed();
+  virtual void Killed();
   // A barrel blast at `pos`: the body falls and is thrown away from it.
   void Explode(Vec3 pos);
 

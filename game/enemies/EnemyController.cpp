@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "game/audio/Sfx.h"
-#include "game/enemies/PeerCalls.h"
+#include "game/cutting/EnemyCutter.h"
+#include "game/enemies/AxeController.h"
 #include "game/flow/SceneController.h"
+#include "game/player/BalloonController.h"
 #include "game/player/PlayerController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -163,8 +165,7 @@ void EnemyController::update() {
 void EnemyController::boostBalloons() {
   for (const Ref<Node>& b : attachedBalloons) {
     if (!b) continue;
-    if (float* maxForce = floatField(findComponentNamed(*b, "BalloonController"), "maxForce"))
-      *maxForce *= 1.33f;
+    if (auto* balloon = b->getComponent<BalloonController>()) balloon->maxForce *= 1.33f;
   }
 }
 
@@ -238,10 +239,11 @@ void EnemyController::Release() {
   if (!hasAxe || !axe) return;
   sfx::play(Sfx::AxeThrow);
   axe->setParent(nullptr, true);
-  Component* controller = findComponentNamed(*axe, "AxeController");
-  callOperation(controller, "CalculateRotationSpeed");
-  callOperation(controller, "Throw");
-  if (bool* thrown = boolField(controller, "thrown")) *thrown = true;
+  if (auto* controller = axe->getComponent<AxeController>()) {
+    controller->CalculateRotationSpeed();
+    controller->Throw();
+    controller->thrown = true;
+  }
 }
 
 void EnemyController::ResetAxe() {
@@ -272,13 +274,14 @@ void EnemyController::Die() {
     RB->setUseGravity(false);
     RB->setVelocity(Vec3(0));
   }
-  if (Component* cutter = findComponentNamed(node(), "EnemyCutter")) s->destroy(cutter);
+  if (auto* cutter = getComponent<EnemyCutter>()) s->destroy(cutter);
   if (Animator* a = getComponent<Animator>()) s->destroy(a);
   if (axeInHand()) {
     // Let go of the axe: it drops as a free body.
-    Component* controller = findComponentNamed(*axe, "AxeController");
-    callOperation(controller, "Throw");
-    callOperation(controller, "Caught");
+    if (auto* controller = axe->getComponent<AxeController>()) {
+      controller->Throw();
+      controller->Caught();
+    }
   }
   if (PC) PC->KilledEnemy(&node());
   s->destroy(this);

@@ -1,7 +1,7 @@
 #include "game/player/BalloonController.h"
 
-#include "game/enemies/PeerCalls.h"
 #include "game/player/BalloonNController.h"
+#include "game/ropes/CreateRope.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/physics/RigidBody.h"
@@ -18,10 +18,10 @@ constexpr float kTop = 50, kBottom = -10;
 constexpr float kBehindDistance = 50;  // horizontal, from the camera
 
 // The first rope of the same assembly: on the balloon's parent or below it.
-Component* assemblyRope(Node& from) {
-  if (Component* c = findComponentNamed(from, "CreateRope")) return c;
+CreateRope* assemblyRope(Node& from) {
+  if (auto* c = from.getComponent<CreateRope>()) return c;
   for (size_t i = 0; i < from.childCount(); ++i)
-    if (Component* c = assemblyRope(*from.child(i))) return c;
+    if (CreateRope* c = assemblyRope(*from.child(i))) return c;
   return nullptr;
 }
 }  // namespace
@@ -109,9 +109,10 @@ bool BalloonController::shouldLeave() const {
 void BalloonController::remove() {
   destroyed = true;
   Node* assembly = node().parent();
-  Component* rope = assemblyRope(assembly ? *assembly : node());
-  callOperation(rope, "DestroyAttached");
-  callOperation(rope, "DestroyMe");
+  if (CreateRope* rope = assemblyRope(assembly ? *assembly : node())) {
+    rope->DestroyAttached();
+    rope->DestroyMe();
+  }
 }
 
 }  // namespace arc

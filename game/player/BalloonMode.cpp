@@ -8,6 +8,7 @@
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SplineFollow.h"
+#include "game/ropes/Attacher.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/physics/Physics.h"
@@ -30,14 +31,7 @@ bool tappedThisFrame(const Input& in) {
 
 // The projectile's flight takes the launcher's own motion into account through this field.
 void handOverLauncherVelocity(Node& projectile, const Vec3& vel) {
-  std::vector<Component*> all;
-  projectile.getComponents(all);
-  for (Component* c : all) {
-    if (std::string_view(c->type().name) != "Attacher") continue;
-    for (const FieldInfo& f : listFields(*c))
-      if (f.name == "vel" && f.type->kind == FieldKind::Vec3) *static_cast<Vec3*>(f.value) = vel;
-    return;
-  }
+  if (auto* attacher = projectile.getComponent<Attacher>()) attacher->vel = vel;
 }
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/enemies/EnemyController.h"
+#include "game/enemies/HelicopterController.h"
 #include "game/flow/SceneController.h"
-#include "game/player/ComponentByName.h"
 #include "game/player/SplineFollow.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -108,7 +108,7 @@ void PlayerController::Init() {
     follower->Spline = scene()->findFirst<BezierSpline>();
     follower->Init();
   }
-  Component* helicopter = findFirstComponentNamed(*scene(), "HelicopterController");
+  auto* helicopter = scene()->findFirst<HelicopterController>();
   heli = helicopter ? &helicopter->node() : nullptr;
   SC = scene()->findFirst<SceneController>();
   balloonsLeft = maxBalloons;

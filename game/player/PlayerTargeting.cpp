@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/Layers.h"
+#include "game/enemies/AxeController.h"
 #include "game/flow/SceneController.h"
-#include "game/player/ComponentByName.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SplineFollow.h"
 #include "platform/physics/Collider.h"
@@ -121,7 +121,7 @@ void PlayerController::LookAtClosest() {
   for (size_t i = axes.size(); i-- > 0;) {
     const Node& axeNode = axes[i]->node();
     const bool flying = axeNode.position().y <= p.y + 2 && axeNode.parent() &&
-                        componentNamed(*axeNode.parent(), "AxeController");
+                        axeNode.parent()->getComponent<AxeController>();
     if (!flying) axes.erase(axes.begin() + std::ptrdiff_t(i));
   }
   const Vec3 facing = node().forward();

@@ -5,7 +5,7 @@
 #include "game/cutting/KillPart.h"
 #include "game/enemies/AxeController.h"
 #include "game/enemies/BuildController.h"
-#include "game/enemies/PeerCalls.h"
+#include "game/enemies/DroneController.h"
 #include "game/flow/SceneController.h"
 #include "game/player/BalloonController.h"
 #include "game/ropes/CreateRope.h"
@@ -114,9 +114,10 @@ void Attacher::tieOn(Collider& touched, int layer) {
   Ref<Node> target = hit;  // the drone's death below may start its removal
 
   if (hit->layer() == layers::kDrone) {
-    Component* drone = findComponentNamed(*hit->root(), "DroneController");
-    callOperation(drone, "Die");
-    callOperation(drone, "Killed");
+    if (auto* drone = hit->root()->getComponent<DroneController>()) {
+      drone->Die();
+      drone->Killed();
+    }
   }
   if (hit->layer() == layers::kAxe)
     if (auto* axe = hit->root()->getComponent<AxeController>()) axe->Caught();

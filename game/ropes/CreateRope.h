@@ -36,12 +36,13 @@ class CreateRope : public Behaviour {
 
   // Ties the balloon to `obj` at the world `point`.
   void AttachRope(Node* obj, Vec3 point);
-  // Takes the balloon assembly down, leaving the pop effect behind.
-  void DestroyMe();
+  // Takes the balloon assembly down, leaving the pop effect behind. (This and DestroyAttached
+  // are virtual so that tests can watch a leaving balloon call them.)
+  virtual void DestroyMe();
   // A barrel blast reached this balloon: pops it when it holds a barrel.
   void DestroyMeOnBarrel();
   // The balloon carried its load out of the level: the load goes too.
-  void DestroyAttached();
+  virtual void DestroyAttached();
 
  private:
   Sequence AttachHook(Ref<Node> obj, Vec3 point);

@@ -314,8 +314,10 @@ void Scene::runSystemsAfterInput() {
 }
 
 void Scene::runStart() {
-  // Components woken during this phase start in it too; ones still inactive wait.
-  std::vector<Component*> keep;
+  // Components woken during this phase start in it too; ones still inactive wait (in a list
+  // kept between frames, so waiting components cost no allocation each frame).
+  std::vector<Component*>& keep = startWaiting_;
+  keep.clear();
   for (size_t i = 0; i < startList_.size(); ++i) {
     Component* c = startList_[i];
     if (c->destroyPending() || c->started_) continue;

@@ -143,6 +143,7 @@ class Scene {
 
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Component*> startList_, updateList_, lateList_, fixedList_, guiList_;
+  std::vector<Component*> startWaiting_;  // runStart's scratch
   std::vector<SequenceSlot> sequences_;
   SequenceId nextSequenceId_ = 1;
   std::vector<Node*> pendingNodeDestroys_;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/IndexedPairCache.h"
 
 namespace arc {
 
@@ -30,7 +31,8 @@ struct PairFilter : btOverlapFilterCallback {
 struct BulletParts {
   btSoftBodyRigidBodyCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  IndexedPairCache pairs;  // removal costs only the removed object's own pairs
+  btDbvtBroadphase broadphase{&pairs};
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;
   std::unique_ptr<btSoftRigidDynamicsWorld> world;

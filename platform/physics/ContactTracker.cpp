@@ -22,36 +22,28 @@ bool usable(const Ref<Collider>& r) {
   return c && !c->destroyPending() && c->isActiveAndEnabled();
 }
 
-// Calls `fn` on the behaviours of the collider's node and, for a compound part, of its body's
-// node, that have the hook; a snapshot, since handlers may add or remove components.
-template <class Fn>
-void forReceivers(Collider& self, Hook hook, Fn fn) {
-  std::vector<Ref<Component>> receivers;
-  auto collect = [&](Node& n) {
-    for (auto& c : n.components())
-      if (c->type().has(hook)) receivers.emplace_back(c.get());
-  };
-  collect(self.node());
-  if (RigidBody* b = self.attachedRigidbody(); b && &b->node() != &self.node()) collect(b->node());
-  for (auto& r : receivers) {
-    Component* c = r.get();
-    if (!c || c->destroyPending() || !c->node().activeInHierarchy()) continue;
-    fn(*c);
-  }
-}
-
 Vec3 pointVelocity(const RigidBody* b, const Vec3& point) {
   if (!b) return Vec3(0);
   return b->preStepVelocity() +
          glm::cross(b->preStepAngularVelocity(), point - b->worldCenterOfMass());
 }
 
-// All hits of a shape swept through the world, closest first per collider.
+bool swept(const PairKey& k) {
+  return (k.a->isTrigger() && k.a->sweptTrigger) || (k.b->isTrigger() && k.b->sweptTrigger);
+}
+
+template <class V, class T>
+bool holds(const V& v, const T& x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+// Every hit of a shape swept through the world, the earliest fraction per collider.
 struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
   const PhysicsWorld& world;
   const Collider& self;
-  std::unordered_map<Collider*, float>& hits;
-  AllSweepHits(const PhysicsWorld& w, const Collider& s, std::unordered_map<Collider*, float>& h)
+  std::vector<std::pair<Collider*, float>>& hits;
+  AllSweepHits(const PhysicsWorld& w, const Collider& s,
+               std::vector<std::pair<Collider*, float>>& h)
       : world(w), self(s), hits(h) {
     m_collisionFilterGroup = int(1u << s.layer());
     m_collisionFilterMask = int(Physics::layerCollisions().row(s.layer()));
@@ -68,9 +60,9 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
     RigidBody* mine = self.ownerBody();
     RigidBody* theirs = world.bodyOf(r.m_hitCollisionObject);
     if ((!mine && !theirs) || (mine && mine == theirs)) return m_closestHitFraction;
-    auto it = hits.find(c);
+    auto it = std::find_if(hits.begin(), hits.end(), [c](const auto& h) { return h.first == c; });
     if (it == hits.end())
-      hits.emplace(c, r.m_hitFraction);
+      hits.emplace_back(c, float(r.m_hitFraction));
     else
       it->second = std::min(it->second, float(r.m_hitFraction));
     return m_closestHitFraction;  // keep 1: every crossing counts, not just the first
@@ -79,24 +71,40 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
 
 }  // namespace
 
-void ContactTracker::forget(const Collider* c) {
-  auto drop = [c](PairSet& set) {
-    for (auto it = set.begin(); it != set.end();) {
-      if (it->a == c || it->b == c)
-        it = set.erase(it);
-      else
-        ++it;
-    }
+// Calls `fn` on the behaviours of the collider's node and, for a compound part, of its body's
+// node, that have the hook; from a snapshot, since handlers may add or remove components.
+template <class Fn>
+void ContactTracker::forReceivers(Collider& self, uint32_t hook, Fn fn) {
+  receivers_.clear();
+  auto collect = [&](Node& n) {
+    for (auto& c : n.components())
+      if (c->type().hooks & hook) receivers_.emplace_back(c.get());
   };
-  drop(triggerPairs_);
-  drop(solidPairs_);
-  triggerOrder_.erase(std::remove_if(triggerOrder_.begin(), triggerOrder_.end(),
-                                     [c](const PairKey& k) { return k.a == c || k.b == c; }),
-                      triggerOrder_.end());
+  collect(self.node());
+  if (RigidBody* b = self.attachedRigidbody(); b && &b->node() != &self.node()) collect(b->node());
+  // Handlers never deliver events themselves, so one kept list serves every event.
+  for (const Ref<Component>& r : receivers_) {
+    Component* c = r.get();
+    if (!c || c->destroyPending() || !c->node().activeInHierarchy()) continue;
+    fn(*c);
+  }
 }
 
-void ContactTracker::gatherManifolds(PairSet& triggers, std::vector<PairKey>& triggerOrder,
-                                     PairSet& solids, std::vector<Event>& collisionEvents) {
+// Colliders that left the world since the last step: their old pairs go before anything reads
+// them, so a collider made later at the same address starts with no pairs.
+void ContactTracker::dropForgotten() {
+  if (forgotten_.empty()) return;
+  std::sort(forgotten_.begin(), forgotten_.end());
+  auto gone = [this](const PairKey& k) {
+    return std::binary_search(forgotten_.begin(), forgotten_.end(), k.a) ||
+           std::binary_search(forgotten_.begin(), forgotten_.end(), k.b);
+  };
+  triggerPairs_.eraseIf(gone);
+  solidPairs_.eraseIf(gone);
+  forgotten_.clear();
+}
+
+void ContactTracker::gatherManifolds() {
   btCollisionDispatcher& d = *static_cast<btCollisionDispatcher*>(world_.bullet().getDispatcher());
   for (int i = 0; i < d.getNumManifolds(); ++i) {
     btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -105,51 +113,50 @@ void ContactTracker::gatherManifolds(PairSet& triggers, std::vector<PairKey>& tr
       Collider* c0 = world_.colliderOf(m->getBody0(), pt.m_index0);
       Collider* c1 = world_.colliderOf(m->getBody1(), pt.m_index1);
       if (!c0 || !c1 || c0 == c1 || !layersMeet(*c0, *c1)) continue;
-      PairKey key = keyOf(c0, c1);
-      bool trigger = c0->isTrigger() || c1->isTrigger();
-      PairSet& now = trigger ? triggers : solids;
-      if (now.count(key)) continue;
-      const PairSet& before = trigger ? triggerPairs_ : solidPairs_;
+      const PairKey key = keyOf(c0, c1);
+      const bool trigger = c0->isTrigger() || c1->isTrigger();
+      PairSet& now = trigger ? triggersNow_ : solidsNow_;
+      if (now.contains(key)) continue;
+      const bool before = (trigger ? triggerPairs_ : solidPairs_).contains(key);
       // A new pair needs a real overlap; an old one lasts while Bullet keeps its contact.
-      if (pt.getDistance() >= 0 && !before.count(key)) continue;
+      if (pt.getDistance() >= 0 && !before) continue;
       now.insert(key);
-      if (trigger) {
-        triggerOrder.push_back(key);
-        continue;
-      }
-      if (before.count(key)) continue;
-      Event e{Kind::CollisionEnter, Ref<Collider>(c0), Ref<Collider>(c1), {}, {}};
-      RigidBody* b0 = c0->attachedRigidbody();
-      RigidBody* b1 = c1->attachedRigidbody();
-      e.toA = Collision{c1, b1, &c1->node(), {}, Vec3(0)};
-      e.toB = Collision{c0, b0, &c0->node(), {}, Vec3(0)};
-      for (int k = 0; k < m->getNumContacts(); ++k) {
-        const btManifoldPoint& q = m->getContactPoint(k);
-        if (world_.colliderOf(m->getBody0(), q.m_index0) != c0 ||
-            world_.colliderOf(m->getBody1(), q.m_index1) != c1)
-          continue;
-        Vec3 n = toVec(q.m_normalWorldOnB);  // from body1 toward body0
-        Vec3 p = toVec(q.getPositionWorldOnB());
-        e.toA.contacts.push_back({p, n, float(q.getDistance())});
-        e.toB.contacts.push_back({toVec(q.getPositionWorldOnA()), -n, float(q.getDistance())});
-      }
-      Vec3 at = e.toA.contacts.empty() ? c0->node().position() : e.toA.contacts[0].point;
-      e.toA.relativeVelocity = pointVelocity(b0, at) - pointVelocity(b1, at);
-      e.toB.relativeVelocity = -e.toA.relativeVelocity;
-      collisionEvents.push_back(std::move(e));
+      if (!trigger && !before) addCollisionEvent(m, c0, c1);
     }
   }
 }
 
+void ContactTracker::addCollisionEvent(const void* manifold, Collider* c0, Collider* c1) {
+  const auto* m = static_cast<const btPersistentManifold*>(manifold);
+  Event e{Kind::CollisionEnter, Ref<Collider>(c0), Ref<Collider>(c1), {}, {}};
+  RigidBody* b0 = c0->attachedRigidbody();
+  RigidBody* b1 = c1->attachedRigidbody();
+  e.toA = Collision{c1, b1, &c1->node(), {}, Vec3(0)};
+  e.toB = Collision{c0, b0, &c0->node(), {}, Vec3(0)};
+  for (int k = 0; k < m->getNumContacts(); ++k) {
+    const btManifoldPoint& q = m->getContactPoint(k);
+    if (world_.colliderOf(m->getBody0(), q.m_index0) != c0 ||
+        world_.colliderOf(m->getBody1(), q.m_index1) != c1)
+      continue;
+    Vec3 n = toVec(q.m_normalWorldOnB);  // from body1 toward body0
+    Vec3 p = toVec(q.getPositionWorldOnB());
+    e.toA.contacts.push_back({p, n, float(q.getDistance())});
+    e.toB.contacts.push_back({toVec(q.getPositionWorldOnA()), -n, float(q.getDistance())});
+  }
+  Vec3 at = e.toA.contacts.empty() ? c0->node().position() : e.toA.contacts[0].point;
+  e.toA.relativeVelocity = pointVelocity(b0, at) - pointVelocity(b1, at);
+  e.toB.relativeVelocity = -e.toA.relativeVelocity;
+  collisions_.push_back(std::move(e));
+}
+
 void ContactTracker::sweep(Collider& trigger, const Vec3& fromP, const Quat& fromR, const Vec3& toP,
-                           const Quat& toR, std::unordered_map<Collider*, float>& hits) const {
+                           const Quat& toR, SweepHits& hits) const {
   AllSweepHits cb(world_, trigger, hits);
   world_.bullet().convexSweepTest(trigger.builtShape(), toBt(fromP, fromR), toBt(toP, toR), cb,
                                   0.0f);
 }
 
-void ContactTracker::runSweptTriggers(PairSet& triggers, std::vector<PairKey>& triggerOrder,
-                                      std::vector<Event>& out) {
+void ContactTracker::runSweptTriggers() {
   for (Collider* t : world_.colliders_) {
     if (!t->isTrigger() || !t->sweptTrigger || !t->builtShape() || !t->builtObject()) continue;
     Vec3 toP = t->shapePosition();
@@ -159,90 +166,90 @@ void ContactTracker::runSweptTriggers(PairSet& triggers, std::vector<PairKey>& t
     t->prevPosition_ = toP;
     t->prevRotation_ = toR;
     t->hasPrevPose_ = true;
-    std::unordered_map<Collider*, float> entered, exited;
+    entered_.clear();
+    exited_.clear();
     bool moved = glm::length(toP - fromP) > 1e-6f || 1 - std::abs(glm::dot(toR, fromR)) > 1e-7f;
-    if (moved) sweep(*t, fromP, fromR, toP, toR, entered);
+    if (moved) sweep(*t, fromP, fromR, toP, toR, entered_);
 
-    auto otherOf = [t](const PairKey& k) { return const_cast<Collider*>(k.a == t ? k.b : k.a); };
-    std::vector<Crossing> crossings;
-    std::vector<Collider*> inside, before;
-    for (const PairKey& k : triggerOrder)
-      if (k.a == t || k.b == t) inside.push_back(otherOf(k));
-    for (const PairKey& k : triggerOrder_)
-      if (k.a == t || k.b == t) before.push_back(otherOf(k));
-    auto has = [](const std::vector<Collider*>& v, Collider* c) {
-      return std::find(v.begin(), v.end(), c) != v.end();
+    auto otherOf = [t](const PairKey& k) { return const_cast<Collider*>(k.other(t)); };
+    inside_.clear();
+    before_.clear();
+    for (const PairKey& k : triggersNow_.inOrder())
+      if (k.has(t)) inside_.push_back(otherOf(k));
+    for (const PairKey& k : triggerPairs_.inOrder())
+      if (k.has(t)) before_.push_back(otherOf(k));
+    auto hitOf = [](const SweepHits& hits, Collider* c) -> const float* {
+      for (const auto& h : hits)
+        if (h.first == c) return &h.second;
+      return nullptr;
     };
     bool needExits = false;
-    for (auto& [c, f] : entered)
-      if (!has(inside, c)) needExits = true;
-    for (Collider* c : before)
-      if (!has(inside, c)) needExits = true;
-    if (moved && needExits) sweep(*t, toP, toR, fromP, fromR, exited);
+    for (auto& [c, f] : entered_)
+      if (!holds(inside_, c)) needExits = true;
+    for (Collider* c : before_)
+      if (!holds(inside_, c)) needExits = true;
+    if (moved && needExits) sweep(*t, toP, toR, fromP, fromR, exited_);
 
-    for (auto& [c, f] : entered)
-      if (!has(before, c)) crossings.push_back({c, f, true});
-    for (Collider* c : inside)
-      if (!has(before, c) && !entered.count(c)) crossings.push_back({c, 1.0f, true});
+    crossings_.clear();
+    for (auto& [c, f] : entered_)
+      if (!holds(before_, c)) crossings_.push_back({c, f, true});
+    for (Collider* c : inside_)
+      if (!holds(before_, c) && !hitOf(entered_, c)) crossings_.push_back({c, 1.0f, true});
     auto exitAt = [&](Collider* c, float fallback) {
-      auto it = exited.find(c);
-      return it == exited.end() ? fallback : 1.0f - it->second;
+      const float* f = hitOf(exited_, c);
+      return f ? 1.0f - *f : fallback;
     };
-    for (auto& [c, f] : entered)
-      if (!has(inside, c) && !has(before, c))
-        crossings.push_back({c, std::max(exitAt(c, f), f), false});
-    for (Collider* c : before)
-      if (!has(inside, c)) crossings.push_back({c, exitAt(c, 0.0f), false});
-    // In the order the shape met them; an enter before a leave at the same moment.
-    std::stable_sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) {
+    for (auto& [c, f] : entered_)
+      if (!holds(inside_, c) && !holds(before_, c))
+        crossings_.push_back({c, std::max(exitAt(c, f), f), false});
+    for (Collider* c : before_)
+      if (!holds(inside_, c)) crossings_.push_back({c, exitAt(c, 0.0f), false});
+    // In the order the shape met them; an enter before a leave at the same moment, and
+    // colliders met at the same moment in their order of creation.
+    std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& x, const Crossing& y) {
       if (x.fraction != y.fraction) return x.fraction < y.fraction;
-      return x.enter && !y.enter;
+      if (x.enter != y.enter) return x.enter;
+      return x.other->serial_ < y.other->serial_;
     });
-    for (const Crossing& c : crossings)
-      out.push_back({c.enter ? Kind::TriggerEnter : Kind::TriggerExit,
-                     Ref<Collider>(t),
-                     Ref<Collider>(c.other),
-                     {},
-                     {}});
-    (void)triggers;
+    for (const Crossing& c : crossings_)
+      events_.push_back({c.enter ? Kind::TriggerEnter : Kind::TriggerExit,
+                         Ref<Collider>(t),
+                         Ref<Collider>(c.other),
+                         {},
+                         {}});
   }
 }
 
 void ContactTracker::afterStep() {
-  PairSet triggers, solids;
-  std::vector<PairKey> triggerOrder;
-  std::vector<Event> collisions, events;
-  gatherManifolds(triggers, triggerOrder, solids, collisions);
+  dropForgotten();
+  triggersNow_.clear();
+  solidsNow_.clear();
+  events_.clear();
+  collisions_.clear();
+  gatherManifolds();
 
-  auto isSwept = [](const PairKey& k) {
-    return (k.a->isTrigger() && k.a->sweptTrigger) || (k.b->isTrigger() && k.b->sweptTrigger);
+  auto pairEvent = [this](Kind kind, const PairKey& k) {
+    events_.push_back({kind,
+                       Ref<Collider>(const_cast<Collider*>(k.a)),
+                       Ref<Collider>(const_cast<Collider*>(k.b)),
+                       {},
+                       {}});
   };
-  for (const PairKey& k : triggerOrder_)
-    if (!triggers.count(k) && !isSwept(k))
-      events.push_back({Kind::TriggerExit,
-                        Ref<Collider>(const_cast<Collider*>(k.a)),
-                        Ref<Collider>(const_cast<Collider*>(k.b)),
-                        {},
-                        {}});
-  for (const PairKey& k : triggerOrder)
-    if (!triggerPairs_.count(k) && !isSwept(k))
-      events.push_back({Kind::TriggerEnter,
-                        Ref<Collider>(const_cast<Collider*>(k.a)),
-                        Ref<Collider>(const_cast<Collider*>(k.b)),
-                        {},
-                        {}});
-  runSweptTriggers(triggers, triggerOrder, events);
-  for (Event& e : collisions)
-    events.push_back(std::move(e));
+  for (const PairKey& k : triggerPairs_.inOrder())
+    if (!triggersNow_.contains(k) && !swept(k)) pairEvent(Kind::TriggerExit, k);
+  for (const PairKey& k : triggersNow_.inOrder())
+    if (!triggerPairs_.contains(k) && !swept(k)) pairEvent(Kind::TriggerEnter, k);
+  runSweptTriggers();
+  for (Event& e : collisions_)
+    events_.push_back(std::move(e));
 
-  triggerPairs_.swap(triggers);
-  triggerOrder_.swap(triggerOrder);
-  solidPairs_.swap(solids);
-  deliver(events);
+  triggerPairs_.swap(triggersNow_);
+  solidPairs_.swap(solidsNow_);
+  deliver();
 }
 
-void ContactTracker::deliver(std::vector<Event>& events) {
-  for (Event& e : events) {
+void ContactTracker::deliver() {
+  for (Event& e : events_) {
     if (!usable(e.a) || !usable(e.b)) continue;
     switch (e.kind) {
       case Kind::TriggerEnter:

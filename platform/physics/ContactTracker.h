@@ -1,16 +1,18 @@
 #pragma once
 // Turns the contacts of each physics step into trigger enter/leave and collision enter events,
-// once per collider pair and step, and delivers them after the step.
-#include <unordered_map>
-#include <unordered_set>
+// once per collider pair and step, and delivers them after the step. All working storage is
+// kept between steps, so steady steps do not touch the heap.
+#include <utility>
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/physics/PairSet.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace arc {
 
 class Collider;
+class Component;
 class PhysicsWorld;
 
 class ContactTracker {
@@ -18,20 +20,11 @@ class ContactTracker {
   explicit ContactTracker(PhysicsWorld& world) : world_(world) {}
   // Reads the step's contacts, runs the swept triggers and delivers the events.
   void afterStep();
-  // A collider left the world: its pairs end without events.
-  void forget(const Collider* c);
+  // A collider left the world: its pairs end without events. Costs nothing now: its pairs are
+  // dropped in one pass before the next step reads contacts, however many colliders went.
+  void forget(const Collider* c) { forgotten_.push_back(c); }
 
  private:
-  struct PairKey {
-    const Collider* a;
-    const Collider* b;
-    bool operator==(const PairKey&) const = default;
-  };
-  struct PairHash {
-    size_t operator()(const PairKey& k) const {
-      return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
-    }
-  };
   enum class Kind { TriggerEnter, TriggerExit, CollisionEnter };
   struct Event {
     Kind kind;
@@ -43,22 +36,29 @@ class ContactTracker {
     float fraction;
     bool enter;
   };
-  using PairSet = std::unordered_set<PairKey, PairHash>;
+  // Colliders a swept shape met, with the earliest fraction of the sweep, in the order found.
+  using SweepHits = std::vector<std::pair<Collider*, float>>;
 
-  static PairKey keyOf(const Collider* x, const Collider* y) {
-    return x < y ? PairKey{x, y} : PairKey{y, x};
-  }
-  void gatherManifolds(PairSet& triggers, std::vector<PairKey>& triggerOrder, PairSet& solids,
-                       std::vector<Event>& collisionEvents);
-  void runSweptTriggers(PairSet& triggers, std::vector<PairKey>& triggerOrder,
-                        std::vector<Event>& out);
+  void dropForgotten();
+  void gatherManifolds();
+  void addCollisionEvent(const void* manifold, Collider* c0, Collider* c1);
+  void runSweptTriggers();
   void sweep(Collider& trigger, const Vec3& fromP, const Quat& fromR, const Vec3& toP,
-             const Quat& toR, std::unordered_map<Collider*, float>& hits) const;
-  void deliver(std::vector<Event>& events);
+             const Quat& toR, SweepHits& hits) const;
+  void deliver();
+  template <class Fn>
+  void forReceivers(Collider& self, uint32_t hook, Fn fn);
 
   PhysicsWorld& world_;
-  PairSet triggerPairs_, solidPairs_;
-  std::vector<PairKey> triggerOrder_;  // previous step's trigger pairs, in the order found
+  PairSet triggerPairs_, solidPairs_;  // the previous step's pairs, in the order found
+  PairSet triggersNow_, solidsNow_;    // this step's, swapped in when it is read
+  std::vector<Event> events_, collisions_;
+  std::vector<const Collider*> forgotten_;
+  // Swept-trigger scratch.
+  SweepHits entered_, exited_;
+  std::vector<Crossing> crossings_;
+  std::vector<Collider*> inside_, before_;
+  std::vector<Ref<Component>> receivers_;
 };
 
 }  // namespace arc

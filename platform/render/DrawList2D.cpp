@@ -46,7 +46,8 @@ void DrawList2D::fan(Vec2 center, const std::vector<Vec2>& outline, const Color&
 
 void DrawList2D::ellipse(const Rect& r, const Color& c) {
   constexpr int kSegments = 40;
-  std::vector<Vec2> outline;
+  std::vector<Vec2>& outline = outline_;
+  outline.clear();
   Vec2 centre = r.center(), radius{r.width * 0.5f, r.height * 0.5f};
   for (int i = 0; i < kSegments; ++i) {
     float a = float(i) / kSegments * 2 * kPi;
@@ -63,7 +64,8 @@ void DrawList2D::roundedRect(const Rect& r, float radius, const Color& c) {
                            {r.x + radius, r.y + r.height - radius},
                            {r.x + radius, r.y + radius},
                            {r.x + r.width - radius, r.y + radius}};
-  std::vector<Vec2> outline;
+  std::vector<Vec2>& outline = outline_;
+  outline.clear();
   for (int q = 0; q < 4; ++q)
     for (int s = 0; s <= kCornerSteps; ++s) {
       float a = (float(q) + float(s) / kCornerSteps) * 0.5f * kPi;

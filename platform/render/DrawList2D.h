@@ -45,6 +45,7 @@ class DrawList2D {
   void fan(Vec2 center, const std::vector<Vec2>& outline, const Color& c);
   std::vector<Vertex2D> vertices_;
   std::vector<Batch> batches_;
+  std::vector<Vec2> outline_;  // kept for the next rounded shape
 };
 
 }  // namespace arc

@@ -42,6 +42,7 @@ class MeshRenderer : public Component {
     float alpha = 1;
     bool lit = true, vertexColors = true;
     int stillFrames = 0;
+    int leaves = 0;  // times it left a chunk: each doubles the stillness asked before rejoining
     int chunk = -1;  // the chunk that draws it, or -1
   };
   BatchState batch_;

@@ -1,5 +1,6 @@
 #include "platform/render/StaticBatches.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/MeshFilter.h"
@@ -105,12 +106,18 @@ void StaticBatches::update(const std::vector<MeshRenderer*>& renderers) {
     MeshRenderer::BatchState& b = r->batch_;
     if (observe(*r)) {
       b.stillFrames = 0;
-      if (b.chunk >= 0) dirty_[size_t(b.chunk)] = 1;
+      if (b.chunk >= 0) {
+        dirty_[size_t(b.chunk)] = 1;
+        b.leaves = std::min(b.leaves + 1, kMaxBackoff);
+      }
       b.chunk = -1;
       continue;
     }
-    if (b.stillFrames < kStillFrames) ++b.stillFrames;
-    if (b.chunk < 0 && b.stillFrames == kStillFrames && b.mesh && !r->transparent() &&
+    // Something that settles and stirs again (a resting body nudged now and then) waits longer
+    // each time, so its chunk is not rebuilt over and over.
+    const int needed = kStillFrames << b.leaves;
+    if (b.stillFrames < needed) ++b.stillFrames;
+    if (b.chunk < 0 && b.stillFrames == needed && b.mesh && !r->transparent() &&
         !underTickingBehaviour(r->node())) {
       b.chunk = chunkFor(*r);
       counts_.resize(chunks_.size(), 0);
@@ -118,7 +125,7 @@ void StaticBatches::update(const std::vector<MeshRenderer*>& renderers) {
       dirty_[size_t(b.chunk)] = 1;
     }
     // Checked once: a renderer that ticks stays out until it changes again.
-    if (b.stillFrames == kStillFrames && b.chunk < 0) b.stillFrames = kStillFrames + 1;
+    if (b.stillFrames == needed && b.chunk < 0) b.stillFrames = needed + 1;
     if (b.chunk >= 0) ++counts_[size_t(b.chunk)];
   }
   // A member that went away (disabled or freed) shows as a smaller count.

@@ -26,6 +26,7 @@ class StaticBatches {
   // Frames a renderer must stand still before it joins, and the ground cell size in metres.
   static constexpr int kStillFrames = 10;
   static constexpr float kCellSize = 24;
+  static constexpr int kMaxBackoff = 6;  // at most 2^6 × the frames above before rejoining
 
   // Once per drawn frame, with the scene's enabled mesh renderers.
   void update(const std::vector<MeshRenderer*>& renderers);

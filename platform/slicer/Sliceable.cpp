@@ -157,11 +157,24 @@ void Sliceable::tellHandlers(Node& negative, Node& positive) {
 }
 
 namespace {
-CutObserver cutObserver = nullptr;
+struct ListenerEntry {
+  int id;
+  CutListener listener;
+};
+std::vector<ListenerEntry>& cutListeners() {
+  static std::vector<ListenerEntry> listeners;
+  return listeners;
+}
+int lastListenerId = 0;
+}  // namespace
+
+int Sliceable::addCutListener(CutListener listener) {
+  cutListeners().push_back({++lastListenerId, std::move(listener)});
+  return lastListenerId;
 }
 
-void Sliceable::setCutObserver(CutObserver observer) {
-  cutObserver = observer;
+void Sliceable::removeCutListener(int id) {
+  std::erase_if(cutListeners(), [id](const ListenerEntry& e) { return e.id == id; });
 }
 
 bool Sliceable::cut(const Plane& worldPlane, int sliceId, SliceCallback done) {
@@ -188,16 +201,14 @@ bool Sliceable::cut(const Plane& worldPlane, int sliceId, SliceCallback done) {
   Node& original = node();
   original.scene()->destroy(&original);
   tellHandlers(*negative, *positive);
-  if (cutObserver) cutObserver(world, *negative, *positive);
+  const CutEvent event{world, original, *negative, *positive};
+  // A listener may add or remove listeners: walk the ones present when the cut happened.
+  const size_t count = cutListeners().size();
+  for (size_t i = 0; i < count && i < cutListeners().size(); ++i)
+    if (cutListeners()[i].listener) cutListeners()[i].listener(event);
   if (done) done(original, negative, positive);
   cutting_ = false;
-  if (auto& listener = cutListener()) listener(original);
   return true;
-}
-
-std::function<void(Node&)>& Sliceable::cutListener() {
-  static std::function<void(Node&)> observer;
-  return observer;
 }
 
 bool Sliceable::cut(const Vec3& point, const Vec3& normal, int sliceId, SliceCallback done) {

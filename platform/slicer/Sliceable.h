@@ -13,14 +13,22 @@ namespace arc {
 // Told after the handlers; both pieces are null when the plane missed the mesh.
 using SliceCallback = std::function<void(Node& original, Node* negative, Node* positive)>;
 
-// Told after every cut that divided an object, once its handlers have run (effects listen).
-using CutObserver = void (*)(const Plane& worldPlane, Node& negative, Node& positive);
+// One cut that divided an object; the original is already marked for destruction.
+struct CutEvent {
+  const Plane& worldPlane;
+  Node& original;
+  Node& negative;
+  Node& positive;
+};
+using CutListener = std::function<void(const CutEvent&)>;
 
 class Sliceable : public Component {
   ARC_COMPONENT(Sliceable)
  public:
-  // One process-wide observer; null to stop.
-  static void setCutObserver(CutObserver observer);
+  // Listeners hear every cut that divided an object, once its slice handlers have run, in the
+  // order they were added: a scene's effects and the process-wide sound alike. The id removes it.
+  static int addCutListener(CutListener listener);
+  static void removeCutListener(int id);
 
   // Scaled seconds a cut with id 0 waits after the last cut of this object (or of the object it
   // was cut from). Cuts with any other id are never held back.
@@ -38,9 +46,6 @@ class Sliceable : public Component {
   // False when cut() would ignore a call with this id right now.
   bool accepts(int sliceId) const;
   bool hasBeenCut() const { return hasCut_; }
-  // Told of every cut that divided an object, after the observer: a process-wide listener
-  // that outlives scenes (the game's sound), where the observer belongs to one scene's effects.
-  static std::function<void(Node& original)>& cutListener();
   int lastSliceId() const { return lastSliceId_; }
 
  private:

@@ -16,7 +16,16 @@
 namespace arc {
 
 std::vector<std::vector<uint32_t>> splitLines(const std::string& s) {
-  std::vector<std::vector<uint32_t>> lines(1);
+  std::vector<std::vector<uint32_t>> lines;
+  splitLines(s, lines);
+  return lines;
+}
+
+// Refills `lines` keeping the inner lists' storage, so text drawn every frame does not allocate.
+size_t splitLines(const std::string& s, std::vector<std::vector<uint32_t>>& lines) {
+  size_t used = 1;
+  if (lines.empty()) lines.emplace_back();
+  lines[0].clear();
   for (size_t i = 0; i < s.size();) {
     auto b = uint8_t(s[i]);
     uint32_t cp = b;
@@ -25,17 +34,20 @@ std::vector<std::vector<uint32_t>> splitLines(const std::string& s) {
     ++i;
     for (int k = 0; k < extra && i < s.size(); ++k, ++i)
       cp = (cp << 6) | (uint8_t(s[i]) & 0x3F);
-    if (cp == '\n')
-      lines.emplace_back();
-    else if (cp != '\r')
-      lines.back().push_back(cp);
+    if (cp == '\n') {
+      if (used == lines.size()) lines.emplace_back();
+      lines[used++].clear();
+    } else if (cp != '\r') {
+      lines[used - 1].push_back(cp);
+    }
   }
-  return lines;
+  return used;
 }
 
 Font* Font::get(const std::string& path) {
   static std::map<std::string, std::unique_ptr<Font>> fonts;
-  std::string key = path.empty() ? kDefaultPath : path;
+  static const std::string kDefaultKey = kDefaultPath;
+  const std::string& key = path.empty() ? kDefaultKey : path;
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second.get();
   auto font = std::make_unique<Font>();
@@ -113,12 +125,13 @@ Vec2 Font::measure(const std::string& text, float size) const {
 void Font::draw(DrawList2D& out, const std::string& text, float size, const Rect& rect,
                 TextAnchor alignment, const Color& color) const {
   if (size <= 0 || text.empty()) return;
-  auto lines = splitLines(text);
+  std::vector<std::vector<uint32_t>>& lines = lines_;
+  const size_t count = splitLines(text, lines);
   float k = size / kBakeSize;
-  float blockHeight = lineHeight(size) * float(lines.size());
+  float blockHeight = lineHeight(size) * float(count);
   float h = horizontalOf(alignment), v = verticalOf(alignment);
   float top = rect.y + rect.height - (rect.height - blockHeight) * (1 - v);
-  for (size_t li = 0; li < lines.size(); ++li) {
+  for (size_t li = 0; li < count; ++li) {
     float baseline = top - float(li) * lineHeight(size) - ascent_ * size;
     float x = rect.x + (rect.width - lineWidth(lines[li], size)) * h;
     for (uint32_t cp : lines[li]) {

@@ -40,9 +40,12 @@ class Font {
   float ascent_ = 0.8f;   // fraction of the size above the baseline
   float lineGap_ = 1.2f;  // line height as a fraction of the size
   ImagePtr atlas_;
+  mutable std::vector<std::vector<uint32_t>> lines_;  // kept between draw() calls
 };
 
 // Splits UTF-8 into lines of code points.
 std::vector<std::vector<uint32_t>> splitLines(const std::string& utf8);
+// The same into kept lists; returns the number of lines (the lists past it are stale).
+size_t splitLines(const std::string& utf8, std::vector<std::vector<uint32_t>>& lines);
 
 }  // namespace arc

@@ -7,7 +7,6 @@
 #include "game/GameModule.h"
 #include "game/enemies/ActivateOnApproach.h"
 #include "game/enemies/DroneController.h"
-#include "game/enemies/PeerCalls.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Assets.h"
@@ -118,7 +117,7 @@ TEST_F(ActivateOnApproachTest, WithNoConditionItWaitsForAnExplicitActivate) {
   player->waypointN = 9;
   frames(10);
   EXPECT_FALSE(target->activeSelf());
-  ASSERT_TRUE(callOperation(watch, "Activate"));
+  watch->Activate();
   EXPECT_TRUE(target->activeSelf());
 }
 

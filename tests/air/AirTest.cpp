@@ -8,9 +8,7 @@
 #include "game/enemies/BulletController.h"
 #include "game/enemies/DroneController.h"
 #include "game/enemies/HelicopterController.h"
-#include "game/enemies/PeerCalls.h"
 #include "game/flow/SceneController.h"
-#include "game/player/ComponentByName.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -177,11 +175,10 @@ TEST_F(AirTest, AKilledDroneDropsItsBodyAndCountsOnce) {
   Ref<Node> mesh = drone->mesh;
   ASSERT_TRUE(mesh);
   frames(2);
-  // The balloon projectile's way in: by type and operation names, Die then Killed.
-  Component* byName = findComponentNamed(drone->node(), "DroneController");
-  ASSERT_TRUE(callOperation(byName, "Die"));
-  ASSERT_TRUE(callOperation(byName, "Killed"));
-  ASSERT_TRUE(callOperation(byName, "Killed"));  // a cut in the same frame
+  // The balloon projectile's way in: Die then Killed.
+  drone->Die();
+  drone->Killed();
+  drone->Killed();  // a cut in the same frame
   EXPECT_EQ(SceneController::kills, 1);
   EXPECT_EQ(mesh->parent(), nullptr);
   EXPECT_TRUE(mesh->getComponent<Collider>()->enabled());
@@ -235,7 +232,6 @@ TEST_F(AirTest, HelicopterRotorsSpinAboutTheirOwnAxisForThePlayerToFace) {
   frames(30);
   EXPECT_NEAR(angleBetween(rotor.localRotation(), before * angleAxis(45, kUp)), 0, 0.05f);
   EXPECT_NEAR(angleBetween(rotor.up(), heli->up()), 0, 0.05f);
-  EXPECT_EQ(findFirstComponentNamed(*scene, "HelicopterController"), controller);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // What sets a barrel off, how heavy it is while lifted, and where its effect shows.
-#include "game/enemies/PeerCalls.h"
 #include "tests/barrel/BarrelFixture.h"
 
 namespace arc::test {
@@ -87,7 +86,7 @@ TEST_F(BarrelTriggerTest, TheEffectShowsOnTheGroundBelowOrAtTheBarrelsHeight) {
   }
 }
 
-TEST_F(BarrelTriggerTest, ExplodingTwiceByNameShowsOneEffectAndPushesOnce) {
+TEST_F(BarrelTriggerTest, ExplodingTwiceShowsOneEffectAndPushesOnce) {
   Barrel* barrel = spawnBarrel(Vec3(0, 0, 0));
   ASSERT_TRUE(barrel);
   barrel->getComponent<RigidBody>()->setKinematic(true);
@@ -95,11 +94,11 @@ TEST_F(BarrelTriggerTest, ExplodingTwiceByNameShowsOneEffectAndPushesOnce) {
   frames(1);
   Ref<Node> effect = barrel->expl;
   Ref<Barrel> alive = barrel;
-  // The shuriken and the falling hazards reach the barrel by its type and operation names.
-  ASSERT_TRUE(callOperation(findComponentNamed(barrel->node(), "Barrel"), "Explode"));
+  // The shuriken and the falling hazards may both set it off in one frame.
+  barrel->Explode();
   const Vec3 once = loose->velocity();
   EXPECT_GT(glm::length(once), 1);
-  ASSERT_TRUE(callOperation(findComponentNamed(barrel->node(), "Barrel"), "Explode"));
+  barrel->Explode();
   EXPECT_EQ(loose->velocity(), once);
   frames(1);
   EXPECT_FALSE(alive);

@@ -1,19 +1,22 @@
 // Props, buildings, loose bodies and drones are cut at once; scenery and traps catch the
 // shuriken; barrels go off.
 #include "HitFixture.h"
+#include "game/cutting/Barrel.h"
 #include "game/cutting/DelayUncut.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace arc::test {
 namespace {
 
-// Stands in for the explosive barrel, found by its type name: counts Explode calls.
-class Barrel : public Component {
-  ARC_COMPONENT(Barrel)
+// The explosive barrel with its blast left out: counts Explode calls.
+class BarrelSpy : public Barrel {
+  ARC_COMPONENT(BarrelSpy)
  public:
   int explosions = 0;
-  void Explode() { ++explosions; }
-  void reflect(Reflector& r) override { r.op("Explode", this, &Barrel::Explode); }
+  void start() override {}
+  void update() override {}
+  void lateUpdate() override {}
+  void Explode() override { ++explosions; }
 };
 
 class HitImmediate : public HitFixture, public ::testing::WithParamInterface<int> {};
@@ -78,7 +81,7 @@ TEST_F(HitContact, ABarrelGoesOffOnlyUnderAFlyingShuriken) {
   Node* barrelNode = scene->createNode("Barrel");
   barrelNode->setLayer(14);
   barrelNode->addComponent<BoxCollider>();
-  auto* barrel = barrelNode->addComponent<Barrel>();
+  auto* barrel = barrelNode->addComponent<BarrelSpy>();
 
   ShurikenController* stuck = bladeAt(Vec3(0), kUp);
   stuck->flying = false;

@@ -10,7 +10,7 @@ namespace {
 using AnimalTest = EnemyFixture;
 
 TEST_F(AnimalTest, RunsAtTheStandingPlayerUnarmedAndFallsLimpAfterFiveBalloons) {
-  AxeController* axe = nullptr;
+  AxeSpy* axe = nullptr;
   EnemyController* animal = spawn(
       Vec3(0, 0, 12),
       [&](EnemyController& e) {

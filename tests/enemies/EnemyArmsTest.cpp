@@ -8,7 +8,7 @@ namespace {
 using EnemyArmsTest = EnemyFixture;
 
 TEST_F(EnemyArmsTest, AnArmedEnemyThrowsOnceThenWalks) {
-  AxeController* axe = nullptr;
+  AxeSpy* axe = nullptr;
   EnemyController* enemy = spawn(Vec3(0, 0, 10), [&](EnemyController& e) { axe = giveAxe(e); });
   frames(1);
   EXPECT_GE(enemy->t, 0.05f - kFrame);  // an armed enemy draws its own reaction time
@@ -49,7 +49,7 @@ TEST_F(EnemyArmsTest, AGuardGoesBackAfterItsThrowAndAHoppingEnemyNeverThrows) {
 }
 
 TEST_F(EnemyArmsTest, ABalloonOnTheAxeArmDisarmsAndDeathDropsTheAxe) {
-  AxeController* axe = nullptr;
+  AxeSpy* axe = nullptr;
   EnemyController* enemy = spawn(Vec3(0, 0, 10), [&](EnemyController& e) { axe = giveAxe(e); });
   frames(1);
   enemy->releasedAxe = true;

@@ -97,16 +97,16 @@ TEST_F(EnemyDeathTest, InBalloonModeALeglessEnemyRaisesItsBalloonsLiftOnceAndLos
   player->balloonControls = true;
   EnemyController* enemy = spawn(Vec3(0, 0, 30));
   frames(1);
-  std::vector<BalloonController*> balloons;
+  std::vector<BalloonSpy*> balloons;
   for (int i = 0; i < 2; ++i) {
     Node* b = scene->createNode("Balloon");
-    balloons.push_back(b->addComponent<BalloonController>());
+    balloons.push_back(b->addComponent<BalloonSpy>());
     enemy->attachedBalloons.emplace_back(b);
   }
   const Ref<RigidBody> rootBody = enemy->RB;
   enemy->hasLeftLeg = enemy->hasRightLeg = false;
   frames(3);
-  for (BalloonController* b : balloons)
+  for (BalloonSpy* b : balloons)
     EXPECT_FLOAT_EQ(b->maxForce, 10 * 1.33f);
   EXPECT_FALSE(rootBody);  // the root's body goes, so the balloons carry the limbs
   EXPECT_EQ(SceneController::kills, 1);

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "game/GameModule.h"
+#include "game/enemies/AxeController.h"
 #include "game/enemies/EnemyController.h"
 #include "game/flow/SceneController.h"
+#include "game/player/BalloonController.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -26,26 +28,24 @@ inline bool isDead(const Ref<EnemyController>& e) {
 
 inline constexpr float kFrame = 1.0f / 60;
 
-// Records what the enemy asks of its axe.
-class AxeController : public Component {
-  ARC_COMPONENT(AxeController)
-  bool thrown = false;
+// The axe with its flight left out: records what the enemy asks of it.
+class AxeSpy : public AxeController {
+  ARC_COMPONENT(AxeSpy)
   int rotationSpeeds = 0, throws = 0, catches = 0;
-  void reflect(Reflector& r) override {
-    r.field("thrown", thrown);
-    r.op("CalculateRotationSpeed", this, &AxeController::CalculateRotationSpeed);
-    r.op("Throw", this, &AxeController::Throw);
-    r.op("Caught", this, &AxeController::Caught);
-  }
-  void CalculateRotationSpeed() { ++rotationSpeeds; }
-  void Throw() { ++throws; }
-  void Caught() { ++catches; }
+  void start() override {}
+  void update() override {}
+  void CalculateRotationSpeed() override { ++rotationSpeeds; }
+  void Throw() override { ++throws; }
+  void Caught() override { ++catches; }
 };
 
-class BalloonController : public Component {
-  ARC_COMPONENT(BalloonController)
-  float maxForce = 10;
-  void reflect(Reflector& r) override { r.field("maxForce", maxForce); }
+// A balloon that only holds its lift.
+class BalloonSpy : public BalloonController {
+  ARC_COMPONENT(BalloonSpy)
+  BalloonSpy() { maxForce = 10; }
+  void start() override {}
+  void update() override {}
+  void fixedUpdate() override {}
 };
 
 class EnemyFixture : public GameTest {
@@ -78,10 +78,10 @@ class EnemyFixture : public GameTest {
   }
 
   // A hand-held axe under the enemy's right hand.
-  AxeController* giveAxe(EnemyController& enemy) {
+  AxeSpy* giveAxe(EnemyController& enemy) {
     Node* hand = enemy.node().findDeep("Hand.R");
     Node* axe = scene->createNode("Axe", hand);
-    auto* controller = axe->addComponent<AxeController>();
+    auto* controller = axe->addComponent<AxeSpy>();
     enemy.axe = axe;
     enemy.hasAxe = true;
     return controller;

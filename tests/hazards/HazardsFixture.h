@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/GameModule.h"
+#include "game/cutting/Barrel.h"
 #include "game/enemies/EnemyController.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
@@ -19,12 +20,14 @@ namespace arc::test {
 
 inline constexpr float kFrame = 1.0f / 60;
 
-// Found by its type name, as the kill part finds the real one.
-class Barrel : public Component {
-  ARC_COMPONENT(Barrel)
+// The explosive barrel with its blast left out: counts Explode calls.
+class BarrelSpy : public Barrel {
+  ARC_COMPONENT(BarrelSpy)
   int explosions = 0;
-  void reflect(Reflector& r) override { r.op("Explode", this, &Barrel::Explode); }
-  void Explode() { ++explosions; }
+  void start() override {}
+  void update() override {}
+  void lateUpdate() override {}
+  void Explode() override { ++explosions; }
 };
 
 class HazardsFixture : public GameTest {

@@ -135,7 +135,7 @@ TEST_F(KillPartTest, SetsOffABarrelItLandsOnButNotOneItHitsFromBelow) {
     auto* barrelBody = barrelNode->addComponent<RigidBody>();
     barrelBody->setKinematic(true);
     barrelNode->addComponent<BoxCollider>();
-    auto* barrel = barrelNode->addComponent<Barrel>();
+    auto* barrel = barrelNode->addComponent<BarrelSpy>();
     KillPart* load = crate(Vec3(0, c.startY, 0), false, c.pickedUpRule);
     frames(61);  // let go
     load->rb->setUseGravity(c.velocityY == 0);

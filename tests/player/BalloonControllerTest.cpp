@@ -1,6 +1,5 @@
 // Tied balloons: growth, the lift that builds up, leaving the view or the playing height with
 // the load, and the scene-wide cap with its live count.
-#include "game/enemies/PeerCalls.h"
 #include "tests/player/BalloonFixture.h"
 
 namespace arc::test {
@@ -47,10 +46,8 @@ TEST_F(BalloonControllerTest, LiftBuildsUpFromNothingAndFollowsARaisedMaximum) {
 TEST_F(BalloonControllerTest, LiftFollowsAMaximumRaisedByTheEnemy) {
   Assembly a = addAssembly(Vec3(0, 5, 10), /*kinematic=*/true);  // held still: only the lift
   frames(60);
-  // An enemy that lost both legs raises the lift of its balloons through the reflected field.
-  float* maxForce = floatField(findComponentNamed(*a.balloon, "BalloonController"), "maxForce");
-  ASSERT_TRUE(maxForce);
-  *maxForce *= 1.33f;
+  // An enemy that lost both legs raises the lift of its balloons.
+  a.controller->maxForce *= 1.33f;
   frames(60);
   EXPECT_NEAR(a.controller->force, 399, 1);
 }
@@ -81,7 +78,7 @@ TEST_F(BalloonControllerTest, LeavesTheViewOrTheHeightBandWithItsLoad) {
     SCOPED_TRACE(c.what);
     scene = &engine.resetScene();
     addCamera(Vec3(0, 1.5f, 0));
-    CreateRope::calls.clear();
+    RopeSpy::calls.clear();
     Assembly a = addAssembly(c.at, /*kinematic=*/true);
     frames(1);
     if (c.marked) a.controller->CallDestroy();
@@ -92,7 +89,7 @@ TEST_F(BalloonControllerTest, LeavesTheViewOrTheHeightBandWithItsLoad) {
     const std::vector<std::string> expected =
         c.removed ? std::vector<std::string>{"DestroyAttached", "DestroyMe"}
                   : std::vector<std::string>{};
-    EXPECT_EQ(CreateRope::calls, expected);
+    EXPECT_EQ(RopeSpy::calls, expected);
   }
 }
 
@@ -132,7 +129,7 @@ TEST_F(BalloonControllerTest, CallDestroyRemovesAtOnceWhenAlreadyOutOfTheTightBa
   Ref<Node> root = a.root;
   a.controller->CallDestroy();
   EXPECT_TRUE(a.controller->destroyed);
-  EXPECT_EQ(CreateRope::calls, (std::vector<std::string>{"DestroyAttached", "DestroyMe"}));
+  EXPECT_EQ(RopeSpy::calls, (std::vector<std::string>{"DestroyAttached", "DestroyMe"}));
   frames(1);
   EXPECT_FALSE(root);
 }

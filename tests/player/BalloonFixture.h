@@ -8,35 +8,34 @@
 
 #include "game/player/BalloonController.h"
 #include "game/player/BalloonNController.h"
+#include "game/ropes/Attacher.h"
+#include "game/ropes/CreateRope.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIGroup.h"
 #include "tests/player/PathFixture.h"
 
 namespace arc::test {
 
-// Stands in for the projectile's behaviour: the launcher hands it its velocity.
-class Attacher : public Component {
-  ARC_COMPONENT(Attacher)
-  Vec3 vel{0};
-  void reflect(Reflector& r) override { r.field("vel", vel); }
+// The projectile with its flight left out: the launcher hands it its velocity.
+class AttacherSpy : public Attacher {
+  ARC_COMPONENT(AttacherSpy)
+  void awake() override {}
+  void start() override {}
+  void update() override {}
+  void onTriggerEnter(Collider&) override {}
 };
 
 // Stands in for the assembly's rope: takes the load and the assembly down as the real one
 // does, and records the order of the calls.
-class CreateRope : public Component {
-  ARC_COMPONENT(CreateRope)
-  Ref<Node> attachObject;
+class RopeSpy : public CreateRope {
+  ARC_COMPONENT(RopeSpy)
   static inline std::vector<std::string> calls;
-  void reflect(Reflector& r) override {
-    r.field("attachObject", attachObject);
-    r.op("DestroyAttached", this, &CreateRope::DestroyAttached);
-    r.op("DestroyMe", this, &CreateRope::DestroyMe);
-  }
-  void DestroyAttached() {
+  void onDestroy() override {}
+  void DestroyAttached() override {
     calls.push_back("DestroyAttached");
     if (attachObject) scene()->destroy(attachObject->root());
   }
-  void DestroyMe() {
+  void DestroyMe() override {
     calls.push_back("DestroyMe");
     Node* assembly = node().parent();
     if (!assembly) return;
@@ -58,7 +57,7 @@ class BalloonFixture : public PathFixture {
 
   void SetUp() override {
     PathFixture::SetUp();
-    CreateRope::calls.clear();
+    RopeSpy::calls.clear();
     BalloonNController::currentN = 0;
   }
 
@@ -93,7 +92,7 @@ class BalloonFixture : public PathFixture {
     Node* part = scene->createNode("Part", a.load);
     part->setLayer(8);
     Node* rope = scene->createNode("Rope", a.root);
-    rope->addComponent<CreateRope>()->attachObject = part;
+    rope->addComponent<RopeSpy>()->attachObject = part;
     return a;
   }
 

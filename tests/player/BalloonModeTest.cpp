@@ -24,7 +24,7 @@ class BalloonModeTest : public BalloonFixture {
   void SetUp() override {
     BalloonFixture::SetUp();
     projectile = std::make_unique<Node>("Projectile");
-    projectile->addComponent<Attacher>()->vel = Vec3(9);  // shows whether the launch wrote it
+    projectile->addComponent<AttacherSpy>()->vel = Vec3(9);  // shows whether the launch wrote it
     buildScene();
   }
 
@@ -69,7 +69,7 @@ class BalloonModeTest : public BalloonFixture {
     frames(1);
   }
 
-  std::vector<Attacher*> launched() const { return scene->findAll<Attacher>(); }
+  std::vector<AttacherSpy*> launched() const { return scene->findAll<AttacherSpy>(); }
   // Fills shown empty by the gauge: SetBalloonFill fades out one per missing balloon.
   int emptyFills() const {
     int n = 0;
@@ -107,7 +107,7 @@ TEST_F(BalloonModeTest, TapSpendsOneBalloonAndLaunchesTowardTheTappedPoint) {
     frames(1);
     tap();
 
-    const std::vector<Attacher*> shots = launched();
+    const std::vector<AttacherSpy*> shots = launched();
     ASSERT_EQ(shots.size(), 1u);
     const Node& shot = shots[0]->node();
     const Vec3 muzzle = kPlayerAt + Vec3(0, 0, 0.25f);
@@ -131,7 +131,7 @@ TEST_F(BalloonModeTest, AWalkingPlayerHandsItsVelocityToTheProjectile) {
   ASSERT_TRUE(runUntil([&] { return follower->IsRunning; }, 60));
   frames(10);
   tap();
-  const std::vector<Attacher*> shots = launched();
+  const std::vector<AttacherSpy*> shots = launched();
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_NEAR(distance(shots[0]->vel, follower->GetVel()), 0, 1e-3);
   EXPECT_NEAR(length(shots[0]->vel), 5, 0.1f);

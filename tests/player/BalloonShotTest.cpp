@@ -1,7 +1,7 @@
 // The standalone balloon launcher and the two balloon prefabs.
 #include "game/GameModule.h"
-#include "game/enemies/PeerCalls.h"
 #include "game/player/BalloonShot.h"
+#include "game/ropes/CreateRope.h"
 #include "platform/core/Assets.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/rope/RopeCollider.h"
@@ -100,7 +100,7 @@ TEST_F(BalloonPrefabTest, AssemblyHoldsTheTaggedBalloonTheRopeNodeAndThePopEffec
   EXPECT_LT(balloon->localScale().x, 0.5f);  // starts small and grows
   Node* rope = assembly->find("Rope");
   ASSERT_TRUE(rope);
-  EXPECT_TRUE(findComponentNamed(*rope, "CreateRope"));  // what a leaving balloon calls on
+  EXPECT_TRUE(rope->getComponent<arc::CreateRope>());  // what a leaving balloon calls on
   Node* pop = assembly->find("Pop");
   ASSERT_TRUE(pop);
   EXPECT_FALSE(pop->activeSelf());

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/enemies/AxeController.h"
 #include "game/enemies/EnemyController.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
@@ -21,9 +22,11 @@ namespace arc::test {
 
 inline constexpr float kFrame = 1.0f / 60;
 
-// Stands in for the thrown axe's behaviour; the player recognises axes by this type name.
-class AxeController : public Component {
-  ARC_COMPONENT(AxeController)
+// An axe that stays where the test puts it.
+class AxeSpy : public AxeController {
+  ARC_COMPONENT(AxeSpy)
+  void start() override {}
+  void update() override {}
 };
 
 // Straight curves through the anchors (handles at the thirds), so speed along each is even.
@@ -131,7 +134,7 @@ class PathFixture : public ::testing::Test {
 
   Node* addAxe(Vec3 at) {
     Node* holder = scene->createNode("Axe");
-    holder->addComponent<AxeController>();
+    holder->addComponent<AxeSpy>();
     Node* body = scene->createNode("axeBody", holder);
     body->setLayer(27);
     body->setPosition(at);

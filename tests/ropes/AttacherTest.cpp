@@ -1,5 +1,6 @@
 #include "RopeFixture.h"
 #include "game/cutting/KillPart.h"
+#include "game/enemies/DroneController.h"
 #include "game/player/BalloonController.h"
 #include "game/ropes/LimbLerpFollow.h"
 #include "game/ropes/TrapMassFixer.h"
@@ -8,17 +9,15 @@
 namespace arc::test {
 namespace {
 
-// Stands in for the drone behaviour, which the projectile reaches by name.
-class DroneController : public Component {
-  ARC_COMPONENT(DroneController)
+// A drone that only counts the calls the projectile makes.
+class DroneSpy : public DroneController {
+  ARC_COMPONENT(DroneSpy)
  public:
   int dies = 0, kills = 0;
-  void reflect(Reflector& r) override {
-    r.op("Die", this, &DroneController::Die);
-    r.op("Killed", this, &DroneController::Killed);
-  }
-  void Die() { ++dies; }
-  void Killed() { ++kills; }
+  void start() override {}
+  void update() override {}
+  void Die() override { ++dies; }
+  void Killed() override { ++kills; }
 };
 
 using AttacherTest = RopeFixture;
@@ -87,7 +86,7 @@ TEST_F(AttacherTest, ActsOnWhatItTouchedByLayer) {
   // A drone is killed and its hook rides with it.
   Node* drone = box("Drone", 16, {-6, 1, 3}, {1, 1, 1}, 1);
   drone->getComponent<RigidBody>()->setKinematic(true);
-  auto* droneBrain = drone->addComponent<DroneController>();
+  auto* droneBrain = drone->addComponent<DroneSpy>();
   // A kill part is armed.
   Node* weight = box("Weight", 10, {-3, 1, 3}, {1, 1, 1}, 1);
   auto* kill = weight->addComponent<KillPart>();
