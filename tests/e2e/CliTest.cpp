@@ -36,6 +36,13 @@ TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
       "--headless --frames 3 --fixed-dt -1",                     // bad frame time
       "--headless --frames 3 --input /nonexistent/script.json",  // missing file
       "--headless --frames 3 --mode balloons",                   // no such control mode
+      "--headless --autoplay flying",                            // no such control mode
+      "--headless --autoplay drawing --levels 3-1",              // empty range
+      "--headless --autoplay drawing --levels 0-2",              // levels count from 1
+      "--headless --autoplay drawing --levels two",              // not a range
+      "--headless --autoplay drawing --mode balloon",            // two modes
+      "--autoplay drawing --levels 1",                           // needs --headless
+      "--headless --levels 1-2",                                 // --levels without --autoplay
   };
   for (const char* args : cases) {
     auto r = test::runArcblade(std::string(args) + " " + save);
@@ -50,21 +57,20 @@ TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
       << broken.output;
 }
 
-// The mode is set on the player of every scene load: level 1 is won and the next level's
-// scene, loaded by the victory screen's control, plays the same mode.
-TEST(Cli, ModeHoldsAcrossTheNextLevelsReload) {
+// The mode is set on the player of every scene load: the result screen's control (next level
+// or retry, whichever the level ended with) reloads the scene, which plays the same mode.
+TEST(Cli, ModeHoldsAcrossAReload) {
   for (const char* mode : {"drawing", "balloon"}) {
     const test::TempFolder scratch;
     fs::path dir = scratch.path();
     std::string report = (dir / "report.json").string();
-    auto r = test::runArcblade("--headless --frames 1300 --seed 3 --assets " +
-                               test::walkingAssets(std::string("cli-mode-") + mode) + " --mode " +
-                               std::string(mode) + " --input " + data("flow_start_win_next.json") +
-                               " --save-dir " + dir.string() + " --report " + report);
+    auto r = test::runArcblade("--headless --frames 2100 --seed 3 --mode " + std::string(mode) +
+                               " --input " + data("flow_start_end_reload.json") + " --save-dir " +
+                               dir.string() + " --report " + report);
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
+    EXPECT_EQ(j["levelResults"].size(), 1u) << mode;
     EXPECT_EQ(j["sceneLoads"], 2) << mode;
-    EXPECT_EQ(j["levelResults"][0]["result"], "win") << mode;
     EXPECT_EQ(j["controlMode"], mode);
   }
 }
