@@ -4,9 +4,16 @@ namespace arc {
 
 Bounds Mesh::bounds() const {
   if (positions.empty()) return {};
+  if (cachedData_ == positions.data() && cachedSize_ == positions.size() &&
+      cachedVersion_ == version)
+    return cachedBounds_;
   Bounds b{positions[0], positions[0]};
   for (const Vec3& p : positions)
     b.encapsulate(p);
+  cachedBounds_ = b;
+  cachedData_ = positions.data();
+  cachedSize_ = positions.size();
+  cachedVersion_ = version;
   return b;
 }
 
@@ -33,6 +40,7 @@ void Mesh::clear() {
   weights.clear();
   indices.clear();
   submeshes.clear();
+  markChanged();
 }
 
 std::string Mesh::validate() const {

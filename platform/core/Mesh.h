@@ -37,11 +37,19 @@ struct Mesh {
   size_t vertexCount() const { return positions.size(); }
   size_t triangleCount() const { return indices.size() / 3; }
   bool skinned() const { return !weights.empty(); }
+  // Cached: colliders ask for it on every physics query. Valid while version, size and
+  // storage of the positions stay the same (in-place edits bump version).
   Bounds bounds() const;
   void recalculateNormals();
   void clear();
   // Reports the first inconsistency (sizes, index range) or an empty string.
   std::string validate() const;
+
+ private:
+  mutable Bounds cachedBounds_{};
+  mutable const Vec3* cachedData_ = nullptr;
+  mutable size_t cachedSize_ = 0;
+  mutable uint32_t cachedVersion_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;
