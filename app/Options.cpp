@@ -5,6 +5,36 @@
 #include <iostream>
 
 namespace arc::app {
+namespace {
+
+// "A-B", "A" or "all" into the options; "" or the complaint.
+std::string parseLevels(const std::string& text, Options& o) {
+  if (text == "all") {
+    o.levelsAll = true;
+    return "";
+  }
+  int first = 0, last = 0;
+  char dash = 0, rest = 0;
+  const int n = std::sscanf(text.c_str(), "%d%c%d%c", &first, &dash, &last, &rest);
+  if (n == 1) last = first;
+  const bool shape = n == 1 || (n == 3 && dash == '-');
+  if (!shape || first < 1 || last < first)
+    return "--levels: '" + text + "' is not A-B (1 <= A <= B), A or all";
+  o.levelsFirst = first;
+  o.levelsLast = last;
+  return "";
+}
+
+std::string autoplayOptions(const std::string& mode, const std::string& levels, Options& o) {
+  o.autoplay = parseControlMode(mode);
+  if (!o.autoplay) return "--autoplay: '" + mode + "' is not trajectory, drawing or balloon";
+  if (o.mode && *o.mode != *o.autoplay) return "--mode and --autoplay name different modes";
+  o.mode = o.autoplay;
+  if (!o.headless) return "--autoplay needs --headless";
+  return parseLevels(levels, o);
+}
+
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   CLI::App cli{"arcblade — a portrait 3D action game"};
@@ -32,6 +62,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
   std::string mode;
   auto* modeOption = cli.add_option("--mode", mode, "Control mode: trajectory, drawing or balloon");
   cli.add_flag("--validate", o.validate, "Check every scene, level, insert and prefab and exit");
+  std::string autoplay, levels;
+  auto* autoplayOption =
+      cli.add_option("--autoplay", autoplay, "Play the levels of --levels in this control mode");
+  auto* levelsOption = cli.add_option("--levels", levels, "Levels to autoplay: A-B, A or all")
+                           ->needs(autoplayOption);
   auto* slice =
       cli.add_option("--slice", o.sliceMesh, "Cut an OBJ mesh and exit")->check(CLI::ExistingFile);
   cli.add_option("--plane", o.slicePlane, "Cutting plane: nx ny nz d")->expected(4)->needs(slice);
@@ -55,6 +90,13 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       return 2;
     }
   }
+  if (autoplayOption->count() > 0) {
+    if (std::string err = autoplayOptions(autoplay, levelsOption->count() ? levels : "all", o);
+        !err.empty()) {
+      std::fprintf(stderr, "arcblade: %s\n", err.c_str());
+      return 2;
+    }
+  }
   o.fixedDtGiven = fdt->count() > 0;
   o.seedGiven = seed->count() > 0;
   o.sizeGiven = width->count() > 0 || height->count() > 0;
@@ -62,7 +104,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "arcblade: --slice needs --plane nx ny nz d and --out DIR\n");
     return 2;
   }
-  if (o.headless && o.sliceMesh.empty() && !o.validate && o.frames <= 0) {
+  if (o.headless && o.sliceMesh.empty() && !o.autoplay && !o.validate && o.frames <= 0) {
     std::fprintf(stderr, "arcblade: --headless needs --frames N\n");
     return 2;
   }

@@ -28,6 +28,10 @@ struct Options {
   int width = 1080, height = 1920;  // headless screen size
   bool sizeGiven = false;
   std::optional<ControlMode> mode;  // --mode: overrides the scene's control mode
+  // --autoplay MODE --levels A-B|A|all: the autoplayer plays those levels in that mode.
+  std::optional<ControlMode> autoplay;
+  int levelsFirst = 1, levelsLast = 1;
+  bool levelsAll = false;  // every level template of the game scene, from level 1
   bool validate = false;            // --validate [--assets DIR]
   // --slice MESH.obj --plane nx ny nz d --out DIR
   std::string sliceMesh;

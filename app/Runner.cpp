@@ -189,6 +189,36 @@ std::string loadGameScene(Engine& engine, const Options& o) {
   return "";
 }
 
+bool writeRunReport(Engine& engine, const Options& o, int frames, std::vector<double>& ms,
+                    const nlohmann::json& extra) {
+  nlohmann::json report = {
+      {"frames", frames},
+      {"fixedDt", o.fixedDt},
+      {"seed", o.seed},
+      {"scene", engine.buildScenes[0]},
+      {"frameTimeMs", frameStats(ms)},
+      {"framePhasesMs", phaseStats(engine.profile)},
+      {"time",
+       {{"scaled", engine.time.time},
+        {"unscaled", engine.time.unscaledTime},
+        {"timeScale", engine.time.timeScale}}},
+      {"sceneLoads", engine.loadsDone()},
+      {"controlMode", sceneControlMode(engine.scene())},
+      {"saveFolder", engine.store.folder()},
+      {"files",
+       {{"store", engine.store.filePath()}, {"log", engine.store.folder() + "/arcblade.log"}}},
+  };
+  report.update(buildReportSections());
+  if (extra.is_object()) report.update(extra);
+  std::ofstream out(o.reportFile);
+  if (!out) {
+    std::fprintf(stderr, "arcblade: cannot write the report %s\n", o.reportFile.c_str());
+    return false;
+  }
+  out << report.dump(2) << "\n";
+  return true;
+}
+
 int runWindowed(Engine& engine, const Options& o) {
   if (std::string err = loadGameScene(engine, o); !err.empty()) {
     std::fprintf(stderr, "arcblade: %s\n", err.c_str());
@@ -235,33 +265,7 @@ int runHeadless(Engine& engine, const Options& o) {
     std::fprintf(stderr, "arcblade: could not write the screenshot %s\n", o.screenshot.c_str());
     return 2;
   }
-  if (!o.reportFile.empty()) {
-    nlohmann::json report = {
-        {"frames", int(ms.size())},
-        {"fixedDt", o.fixedDt},
-        {"seed", o.seed},
-        {"scene", engine.buildScenes[0]},
-        {"frameTimeMs", frameStats(ms)},
-        {"framePhasesMs", phaseStats(engine.profile)},
-        {"time",
-         {{"scaled", engine.time.time},
-          {"unscaled", engine.time.unscaledTime},
-          {"timeScale", engine.time.timeScale}}},
-        {"sceneLoads", engine.loadsDone()},
-        {"controlMode", sceneControlMode(engine.scene())},
-        {"saveFolder", engine.store.folder()},
-        {"files",
-         {{"store", engine.store.filePath()}, {"log", engine.store.folder() + "/arcblade.log"}}},
-    };
-    nlohmann::json sections = buildReportSections();
-    report.update(sections);
-    std::ofstream out(o.reportFile);
-    if (!out) {
-      std::fprintf(stderr, "arcblade: cannot write the report %s\n", o.reportFile.c_str());
-      return 2;
-    }
-    out << report.dump(2) << "\n";
-  }
+  if (!o.reportFile.empty() && !writeRunReport(engine, o, int(ms.size()), ms, {})) return 2;
   return 0;
 }
 

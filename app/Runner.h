@@ -1,5 +1,9 @@
 #pragma once
 // Sets up the engine from the options and runs it headless or in a window.
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "app/Options.h"
 #include "platform/core/Engine.h"
 #include "platform/sdk/LocalSdk.h"
@@ -17,6 +21,11 @@ std::string setUpEngine(Engine& engine, const Options& options, std::unique_ptr<
 // Loads the game scene (build index 0) and, with --mode, sets its control mode now and at every
 // later reload. Returns "" or an error.
 std::string loadGameScene(Engine& engine, const Options& options);
+
+// Writes the JSON run report to options.reportFile: frames, frame times, time, the game's
+// report sections and `extra` (an object merged on top). False after printing why not.
+bool writeRunReport(Engine& engine, const Options& options, int frames, std::vector<double>& ms,
+                    const nlohmann::json& extra);
 
 // Opens the window and plays until it closes (or options.frames frames ran). Exit code.
 int runWindowed(Engine& engine, const Options& options);

@@ -3,6 +3,7 @@
 
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/validate/Validate.h"
 #include "platform/core/Log.h"
 #include "platform/render/Window.h"
@@ -27,10 +28,12 @@ int main(int argc, char** argv) {
   // The SDK stand-ins outlive the engine, so the scene's last hooks may still reach them.
   std::unique_ptr<arc::LocalSdk> sdk;
   arc::Engine engine;
+  if (options.autoplay && options.saveDir.empty()) options.saveDir = arc::app::autoplaySaveDir();
   if (std::string err = arc::app::setUpEngine(engine, options, sdk); !err.empty()) {
     std::fprintf(stderr, "arcblade: %s\n", err.c_str());
     return 2;
   }
+  if (options.autoplay) return arc::app::runAutoplay(engine, options);
   if (options.headless) return arc::app::runHeadless(engine, options);
   return arc::app::runWindowed(engine, options);
 }

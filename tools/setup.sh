@@ -8,7 +8,7 @@ PACKAGES=(
   libbullet-dev libsdl2-dev libepoxy-dev libglm-dev nlohmann-json3-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
-  clang-format python3
+  clang-format python3 jq
 )
 # The fuzz harnesses (tools/fuzz.sh) need clang and its runtime libraries, libFuzzer included.
 [ -n "${ARC_SETUP_FUZZ:-}" ] && PACKAGES+=(clang-14 libclang-rt-14-dev)

@@ -1,11 +1,9 @@
 #include "game/player/ControlMode.h"
 
-#include "game/flow/SceneController.h"
 #include "game/player/BalloonNController.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/UIGroup.h"
 
 namespace arc {
 namespace {
@@ -65,8 +63,6 @@ std::string applyControlMode(Scene& scene, ControlMode mode) {
   player->drawingControls = mode == ControlMode::Drawing;
   player->balloonControls = balloon;
   if (balloon) ensureBalloonCap(scene);
-  if (SceneController* sc = scene.findFirst<SceneController>(true); sc && sc->balloonGUI)
-    sc->balloonGUI->node().setActive(balloon);
   return "";
 }
 

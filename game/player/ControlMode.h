@@ -24,9 +24,9 @@ std::optional<ControlMode> parseControlMode(std::string_view name);
 ControlMode controlModeOf(const PlayerController& player);
 
 // Sets the scene up to play `mode`: the first PlayerController's three mode flags (exactly one
-// on), its balloon projectile template (balloon mode), the root node "Balloons" with the
-// BalloonNController cap (added in balloon mode when the scene has none) and the balloon gauge
-// of the SceneController (shown in balloon mode only). Call it after the scene is built and
+// on), its balloon projectile template (balloon mode) and the root node "Balloons" with the
+// BalloonNController cap (added in balloon mode when the scene has none). Call it after the
+// scene is built and
 // before its first frame (enemies read the mode in their first-frame hook). Returns "" or an
 // error naming what is missing.
 std::string applyControlMode(Scene& scene, ControlMode mode);

@@ -11,7 +11,10 @@
 
 namespace arc {
 
-Collider::Collider() = default;
+Collider::Collider() {
+  static uint64_t created = 0;
+  serial_ = ++created;
+}
 
 Collider::~Collider() {
   if (world_) world_->removeCollider(*this);

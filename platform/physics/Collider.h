@@ -89,6 +89,9 @@ class Collider : public Component {
   Vec3 prevPosition_{0};
   Quat prevRotation_{kIdentity};
   bool hasPrevPose_ = false;
+  // Order of creation: events that happen at the same moment come out in this order, the same
+  // on every run (addresses differ between runs).
+  uint64_t serial_ = 0;
 };
 
 }  // namespace arc

@@ -204,12 +204,13 @@ void ContactTracker::runSweptTriggers() {
         crossings_.push_back({c, std::max(exitAt(c, f), f), false});
     for (Collider* c : before_)
       if (!holds(inside_, c)) crossings_.push_back({c, exitAt(c, 0.0f), false});
-    // In the order the shape met them; an enter before a leave at the same moment.
-    std::stable_sort(crossings_.begin(), crossings_.end(),
-                     [](const Crossing& x, const Crossing& y) {
-                       if (x.fraction != y.fraction) return x.fraction < y.fraction;
-                       return x.enter && !y.enter;
-                     });
+    // In the order the shape met them; an enter before a leave at the same moment, and
+    // colliders met at the same moment in their order of creation.
+    std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& x, const Crossing& y) {
+      if (x.fraction != y.fraction) return x.fraction < y.fraction;
+      if (x.enter != y.enter) return x.enter;
+      return x.other->serial_ < y.other->serial_;
+    });
     for (const Crossing& c : crossings_)
       events_.push_back({c.enter ? Kind::TriggerEnter : Kind::TriggerExit,
                          Ref<Collider>(t),

@@ -56,6 +56,8 @@ class WindowLoop {
 
  private:
   void layout();
+  void layoutFor(Vec2 windowSize, Vec2 drawableSize);
+  void toggleFullScreen();
   void handle(const SDL_Event& ev);
   void queuePointer(PointerEvent::Type type, int pointer, Vec2 windowPoint);
   void render(Scene& scene);
@@ -76,11 +78,32 @@ void WindowLoop::layout() {
   int ww, wh, dw, dh;
   SDL_GetWindowSize(g_.window(), &ww, &wh);
   SDL_GL_GetDrawableSize(g_.window(), &dw, &dh);
-  windowSize_ = {float(ww), float(wh)};
-  drawableSize_ = {float(dw), float(dh)};
-  box_ = fitPortrait(dw, dh);
+  layoutFor({float(ww), float(wh)}, {float(dw), float(dh)});
+}
+
+void WindowLoop::layoutFor(Vec2 windowSize, Vec2 drawableSize) {
+  windowSize_ = windowSize;
+  drawableSize_ = drawableSize;
+  box_ = fitPortrait(int(drawableSize.x), int(drawableSize.y));
   e_.screenWidth = box_.width;
   e_.screenHeight = box_.height;
+}
+
+// Without a window manager the new size is reported only later (or never, until the next
+// resize), which drew the canvas into the lower-left corner: entering full screen, the window
+// is the whole display, so the canvas is laid out from the display's size at once.
+void WindowLoop::toggleFullScreen() {
+  SDL_Window* w = g_.window();
+  const bool full = SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_PumpEvents();
+  layout();
+  SDL_DisplayMode mode;
+  if (full || SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(w), &mode) != 0) return;
+  const Vec2 display{float(mode.w), float(mode.h)};
+  if (windowSize_ == display) return;
+  const Vec2 pixelsPerPoint = drawableSize_ / glm::max(windowSize_, Vec2(1));
+  layoutFor(display, display * pixelsPerPoint);
 }
 
 void WindowLoop::queuePointer(PointerEvent::Type type, int pointer, Vec2 windowPoint) {
@@ -97,15 +120,15 @@ void WindowLoop::handle(const SDL_Event& ev) {
       running_ = false;
       break;
     case SDL_WINDOWEVENT:
-      if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout();
+      if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          ev.window.event == SDL_WINDOWEVENT_RESIZED)
+        layout();
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e_.queueFocus(true);
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) e_.queueFocus(false);
       break;
     case SDL_KEYDOWN:
       if (ev.key.keysym.sym == SDLK_F11) {
-        bool full = SDL_GetWindowFlags(g_.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(g_.window(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        layout();
+        toggleFullScreen();
       } else if (ev.key.keysym.sym == SDLK_F12) {
         pendingShot_ =
             o_.screenshotFolder + "/arcblade-" + std::to_string(e_.time.frameCount) + ".png";

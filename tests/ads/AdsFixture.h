@@ -24,6 +24,7 @@
 #include "platform/sdk/Sdk.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGroup.h"
+#include "tests/support/TempFolder.h"
 
 namespace arc::test {
 
@@ -75,12 +76,8 @@ class AdsTest : public ::testing::Test {
     log::setStderr(false);
     Assets::instance().clearTemplates();
     Assets::instance().setRoot(ARC_ASSET_DIR);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    saveDir = (std::filesystem::temp_directory_path() / "arcblade-ads" /
-               (std::string(info->test_suite_name()) + "." + info->name()))
-                  .string();
-    std::filesystem::remove_all(saveDir);
-    std::filesystem::create_directories(saveDir);
+    scratch_ = std::make_unique<TempFolder>();  // a fresh folder: parallel runs never share it
+    saveDir = scratch_->path();
     random().seed(11);
     settings = testSettings();
   }
@@ -172,6 +169,7 @@ class AdsTest : public ::testing::Test {
     return fresh;
   }
 
+  std::unique_ptr<TempFolder> scratch_;
   std::string saveDir;
   SdkSettings settings;
   std::unique_ptr<LocalSdk> sdk_;

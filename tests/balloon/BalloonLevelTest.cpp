@@ -1,8 +1,11 @@
 // Shipped levels played in balloon mode: at every stop the player taps the enemy it faces, the
 // balloons carry the guards off, and the player walks on to the end of the path alive.
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "game/Layers.h"
+#include "game/enemies/AxeController.h"
 #include "game/enemies/EnemyController.h"
 #include "game/player/ControlMode.h"
 #include "game/player/SplineFollow.h"
@@ -42,8 +45,33 @@ class BalloonLevel : public GameTest, public ::testing::WithParamInterface<int> 
     player->Init();
   }
 
+  void tapAt(const Vec3& world) {
+    const Camera* camera = Camera::main();
+    const Vec3 s = camera ? camera->worldToScreenPoint(world) : Vec3(0, 0, -1);
+    if (s.z <= 0) return;
+    engine.input.queue({PointerEvent::Type::Press, 0, Vec2(s.x, s.y)});
+    frames(1);
+    engine.input.queue({PointerEvent::Type::Release, 0, Vec2(s.x, s.y)});
+  }
+
+  // An axe in flight comes along the line from its thrower: a balloon sent back along that line
+  // meets it on the way.
+  bool knockDownAxe() {
+    for (AxeController* axe : scene->findAll<AxeController>()) {
+      if (!axe->thrown) continue;
+      auto [it, fresh] = axeOrigins.try_emplace(axe, axe->node().position());
+      if (!fresh && axesTapped.count(axe)) continue;
+      axesTapped.insert(axe);
+      tapAt(it->second);
+      return true;
+    }
+    return false;
+  }
+  std::map<const AxeController*, Vec3> axeOrigins;
+  std::set<const AxeController*> axesTapped;
+
   // A tap on the axe arm of an armed guard (a balloon there disarms it), on a platform guard's
-  // chest (lifted off its platform it falls to its death), else on a leg the guard still stands
+  // chest (three balloons carry it off), else on a leg the guard still stands
   // on (a balloon on each leg takes it off its feet), or on its chest.
   void tapOn(Node& enemy) {
     const Camera* camera = Camera::main();
@@ -84,6 +112,12 @@ TEST_P(BalloonLevel, TappingBalloonsOnTheGuardsWinsIt) {
   for (int i = 0; i < 60 * 150 && !follower->IsCompleted && !player->dead; ++i) {
     frames(1);
     ++sinceTap;
+    for (AxeController* axe : scene->findAll<AxeController>())
+      if (axe->thrown) axeOrigins.try_emplace(axe, axe->node().position());
+    if (player->stopped && player->readyToShoot && player->balloonsLeft > 0 && knockDownAxe()) {
+      sinceTap = 0;
+      continue;
+    }
     if (player->stopped && player->closestEnemy && player->readyToShoot &&
         player->balloonsLeft > 0 && sinceTap > 20) {
       // Armed and platform guards in range go first.
@@ -91,6 +125,21 @@ TEST_P(BalloonLevel, TappingBalloonsOnTheGuardsWinsIt) {
       for (const Ref<Node>& n : player->enemiesInRange) {
         auto* ec = n ? n->getComponent<EnemyController>() : nullptr;
         if (ec && (ec->hasAxe || ec->onPlatform) && n->compareTag("Enemy")) target = n.get();
+      }
+      // An armed guard that watches the player throws from outside the stop's range too.
+      for (Node* n : scene->findAllWithTag("Enemy")) {
+        auto* ec = n->getComponent<EnemyController>();
+        if (ec && ec->hasAxe && distance(n->position(), player->node().position()) < 16) target = n;
+      }
+      // A guard walking in close comes before all of them.
+      float nearest = 6;
+      for (Node* n : scene->findAllWithTag("Enemy")) {
+        auto* ec = n->getComponent<EnemyController>();
+        const float d = distance(n->position(), player->node().position());
+        if (ec && !ec->onPlatform && d < nearest) {
+          nearest = d;
+          target = n;
+        }
       }
       tapOn(*target);
       sinceTap = 0;

@@ -91,6 +91,22 @@ TEST_F(ShippedBalloons, ABalloonOnABuildingPieceReleasesTheBuilding) {
     EXPECT_FALSE(b->isKinematic()) << b->node().name;
 }
 
+// The trap log holds one balloon down; the second frees it and the two carry it up past its beam.
+TEST_F(ShippedBalloons, TwoBalloonsFreeTheTrapLogAndLiftItAway) {
+  scene->createNode("MaterialHolder")->addComponent<BoxCollider>()->setEnabled(false);
+  Node* trap = place("prefabs/inserts/trap_log.json", Vec3(0, 0, 4));
+  ASSERT_NE(trap, nullptr);
+  frames(10);
+  Node* log = trap->findDeep("Log");
+  const float start = log->position().y;
+  ASSERT_TRUE(tieOneMore(log->position() + Vec3(-0.6f, 0, 0)));
+  frames(30);
+  EXPECT_NEAR(log->position().y, start, 0.01f) << "one balloon is held down";
+  ASSERT_TRUE(tieOneMore(log->position() + Vec3(0.6f, 0, 0)));
+  EXPECT_TRUE(runUntil([&] { return log->position().y > start + 3; }, 120))
+      << "risen " << log->position().y - start << " m";
+}
+
 // Balloons on a support of a building release it and carry the support off; what it held comes
 // down on the enemy standing under it.
 struct SupportCase {

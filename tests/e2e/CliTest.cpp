@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RunProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace arc {
 namespace {
@@ -25,7 +26,8 @@ TEST(Cli, HelpAndVersionExitZero) {
 }
 
 TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
-  std::string save = "--save-dir " + (fs::temp_directory_path() / "arc-cli-bad").string();
+  const test::TempFolder scratch;
+  std::string save = "--save-dir " + scratch.file("save");
   const char* cases[] = {
       "--headless",                                              // no --frames
       "--headless --frames 0",                                   // out of range
@@ -34,6 +36,13 @@ TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
       "--headless --frames 3 --fixed-dt -1",                     // bad frame time
       "--headless --frames 3 --input /nonexistent/script.json",  // missing file
       "--headless --frames 3 --mode balloons",                   // no such control mode
+      "--headless --autoplay flying",                            // no such control mode
+      "--headless --autoplay drawing --levels 3-1",              // empty range
+      "--headless --autoplay drawing --levels 0-2",              // levels count from 1
+      "--headless --autoplay drawing --levels two",              // not a range
+      "--headless --autoplay drawing --mode balloon",            // two modes
+      "--autoplay drawing --levels 1",                           // needs --headless
+      "--headless --levels 1-2",                                 // --levels without --autoplay
   };
   for (const char* args : cases) {
     auto r = test::runArcblade(std::string(args) + " " + save);
@@ -48,28 +57,27 @@ TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
       << broken.output;
 }
 
-// The mode is set on the player of every scene load: level 1 is won and the next level's
-// scene, loaded by the victory screen's control, plays the same mode.
-TEST(Cli, ModeHoldsAcrossTheNextLevelsReload) {
+// The mode is set on the player of every scene load: the result screen's control (next level
+// or retry, whichever the level ended with) reloads the scene, which plays the same mode.
+TEST(Cli, ModeHoldsAcrossAReload) {
   for (const char* mode : {"drawing", "balloon"}) {
-    fs::path dir = fs::temp_directory_path() / (std::string("arc-cli-mode-") + mode);
-    fs::remove_all(dir);
+    const test::TempFolder scratch;
+    fs::path dir = scratch.path();
     std::string report = (dir / "report.json").string();
-    auto r = test::runArcblade("--headless --frames 1300 --seed 3 --assets " +
-                               test::walkingAssets(std::string("cli-mode-") + mode) + " --mode " +
-                               std::string(mode) + " --input " + data("flow_start_win_next.json") +
-                               " --save-dir " + dir.string() + " --report " + report);
+    auto r = test::runArcblade("--headless --frames 2100 --seed 3 --mode " + std::string(mode) +
+                               " --input " + data("flow_start_end_reload.json") + " --save-dir " +
+                               dir.string() + " --report " + report);
     ASSERT_EQ(r.code, 0) << r.output;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
+    EXPECT_EQ(j["levelResults"].size(), 1u) << mode;
     EXPECT_EQ(j["sceneLoads"], 2) << mode;
-    EXPECT_EQ(j["levelResults"][0]["result"], "win") << mode;
     EXPECT_EQ(j["controlMode"], mode);
   }
 }
 
 TEST(Cli, HeadlessRunWritesAReport) {
-  fs::path dir = fs::temp_directory_path() / "arc-cli-report";
-  fs::remove_all(dir);
+  const test::TempFolder scratch;
+  fs::path dir = scratch.path();
   std::string report = (dir / "report.json").string();
   auto r = test::runArcblade("--headless --frames 30 --fixed-dt 0.02 --seed 3 --scene " +
                              data("empty_scene.json") + " --save-dir " + dir.string() +
@@ -86,9 +94,8 @@ TEST(Cli, HeadlessRunWritesAReport) {
 }
 
 TEST(Cli, SliceCutsAnObjIntoTwoFilesAndAMissWritesNothing) {
-  fs::path out = fs::temp_directory_path() / "arc-cli-slice";
-  fs::remove_all(out);
-  fs::create_directories(out);
+  const test::TempFolder scratch;
+  fs::path out = scratch.path();
   auto cut =
       test::runArcblade("--slice " + data("cube.obj") + " --plane 0 1 0 0.1 --out " + out.string());
   ASSERT_EQ(cut.code, 0) << cut.output;
@@ -106,8 +113,8 @@ TEST(Cli, SliceCutsAnObjIntoTwoFilesAndAMissWritesNothing) {
 
 // Meshes the slicer cannot cut are bad input, not a miss: one line naming the file, exit 2.
 TEST(Cli, SliceRejectsMeshesWithoutFacesOrWithOutlandishCoordinates) {
-  fs::path out = fs::temp_directory_path() / "arc-cli-slice-bad";
-  fs::remove_all(out);
+  const test::TempFolder scratch;
+  fs::path out = fs::path(scratch.path()) / "out";
   for (const char* file : {"empty.obj", "no_faces.obj", "huge.obj"}) {
     auto r =
         test::runArcblade("--slice " + data(file) + " --plane 0 1 0 0.1 --out " + out.string());

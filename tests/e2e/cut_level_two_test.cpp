@@ -7,14 +7,15 @@
 #include <nlohmann/json.hpp>
 
 #include "RunProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace arc {
 namespace {
 namespace fs = std::filesystem;
 
 TEST(CutLevelTwo, AThrowAtTheFirstGuardKillsIt) {
-  const fs::path save = fs::temp_directory_path() / "arc-e2e-cut";
-  fs::remove_all(save);
+  const test::TempFolder scratch;
+  const fs::path save = fs::path(scratch.path()) / "save";
   const std::string data = ARC_TEST_DATA;
   auto first = test::runArcblade("--headless --frames 1000 --seed 3 --assets " +
                                  test::walkingAssets("cut-level-two") + " --save-dir " +

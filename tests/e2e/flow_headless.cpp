@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RunProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace arc {
 namespace {
@@ -29,8 +30,8 @@ std::vector<std::string> levelEventLines(const fs::path& p) {
 }
 
 TEST(FlowHeadless, FirstLaunchWinNextLevelAndRelaunch) {
-  const fs::path save = fs::temp_directory_path() / "arc-e2e-flow";
-  fs::remove_all(save);
+  const test::TempFolder scratch;
+  const fs::path save = fs::path(scratch.path()) / "save";
   const std::string script = std::string(ARC_TEST_DATA) + "/flow_start_win_next.json";
   const std::string assets = " --assets " + test::walkingAssets("flow-headless");
   auto run = test::runArcblade("--headless --frames 1300 --seed 3" + assets + " --save-dir " +

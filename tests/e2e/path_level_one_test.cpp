@@ -6,15 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include "RunProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace arc {
 namespace {
 namespace fs = std::filesystem;
 
 TEST(PathLevelOne, TappingStartWalksTheFirstLevelToAWin) {
-  const fs::path dir = fs::temp_directory_path() / "arc-path-level-one";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const test::TempFolder scratch;
+  const fs::path dir = scratch.path();
   const fs::path script = dir / "tap.json";
   std::ofstream(script) << R"({"events": [{"frame": 150, "action": "tap", "control": "Accept"},
                         {"frame": 200, "action": "tap", "control": "StartButton"}]})";

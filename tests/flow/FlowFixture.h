@@ -23,6 +23,7 @@
 #include "platform/sdk/LocalSdk.h"
 #include "platform/ui/UIGroup.h"
 #include "platform/ui/UIText.h"
+#include "tests/support/TempFolder.h"
 
 namespace arc::test {
 
@@ -58,12 +59,8 @@ class FlowTest : public ::testing::Test {
     log::setStderr(false);
     Assets::instance().clearTemplates();
     Assets::instance().setRoot(ARC_TEST_DATA);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    saveDir = (std::filesystem::temp_directory_path() / "arcblade-flow" /
-               (std::string(info->test_suite_name()) + "." + info->name()))
-                  .string();
-    std::filesystem::remove_all(saveDir);
-    std::filesystem::create_directories(saveDir);
+    scratch_ = std::make_unique<TempFolder>();  // a fresh folder: parallel runs never share it
+    saveDir = scratch_->path();
     random().seed(7);
     resetFlowStatics();
     newEngine();
@@ -139,6 +136,7 @@ class FlowTest : public ::testing::Test {
     return -1;
   }
 
+  std::unique_ptr<TempFolder> scratch_;
   std::string saveDir;
   std::unique_ptr<LocalSdk> sdk_;
   std::unique_ptr<Engine> engine_;

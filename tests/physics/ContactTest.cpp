@@ -179,5 +179,25 @@ TEST_F(ContactTest, SweptTriggerReportsCrossingsInOrder) {
   (void)zoneLog;
 }
 
+TEST_F(ContactTest, SweptTriggerCrossingsAtTheSameMomentComeInCreationOrder) {
+  // Parts in the very same place are met at the same fraction of the step: they come out in the
+  // order they were made, on every run, whatever their addresses.
+  std::vector<std::string> names{"a", "b", "c", "d"};
+  for (const std::string& n : names)
+    box(n, {0, 0, 0}, {0.1f, 0.1f, 0.1f}, 8)->addComponent<RigidBody>()->setKinematic(true);
+  Node* blade = ball("blade", {-0.6f, 0, 0}, 0.02f, 0, true);
+  blade->getComponent<Collider>()->sweptTrigger = true;
+  blade->addComponent<RigidBody>()->setKinematic(true);
+  auto* log = blade->addComponent<ContactLog>();
+  frames(1);
+  blade->setPosition({0.6f, 0, 0});
+  frames(1);
+  std::vector<std::string> expected;
+  for (const char* kind : {"enter:", "exit:"})
+    for (const std::string& n : names)
+      expected.push_back(kind + n);
+  EXPECT_EQ(log->events, expected);
+}
+
 }  // namespace
 }  // namespace arc::test

@@ -44,7 +44,6 @@ TEST_F(ControlModeTest, EachModeSetsItsFlagAndPiecesAndPlaysItsTouch) {
     EXPECT_EQ(int(pc.trajectoryControls) + int(pc.drawingControls) + int(pc.balloonControls), 1);
     const bool balloon = mode == ControlMode::Balloon;
     EXPECT_EQ(engine().scene().findFirst<BalloonNController>() != nullptr, balloon);
-    EXPECT_EQ(node("Gauge")->activeSelf(), balloon);
     if (balloon) {
       EXPECT_NE(pc.balloon.get(), nullptr);
     }
@@ -79,7 +78,6 @@ TEST_F(ControlModeTest, ASecondSwitchLeavesOneCapAndOneFlag) {
   ASSERT_EQ(applyControlMode(engine().scene(), ControlMode::Drawing), "");
   EXPECT_EQ(controlModeOf(player()), ControlMode::Drawing);
   EXPECT_FALSE(player().balloonControls);
-  EXPECT_FALSE(node("Gauge")->activeSelf());
 }
 
 TEST_F(ControlModeTest, ASceneWithoutAPlayerIsAnError) {

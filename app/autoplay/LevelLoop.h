@@ -1,0 +1,73 @@
+#pragma once
+// The autoplayer's way through the game: it answers the consent panel and closes ads like a
+// person, taps the start control, plays with its hands, reads the result screen, taps the next
+// level's control after a win or retry after a loss (three tries a level), and gives up on an
+// attempt that makes no progress for a minute of game time by relaunching the game.
+//
+// The hands see only what the eyes see. The loop itself is the referee: it reads the level's
+// result, timer, kills and path progress from the game to write them down and to notice a
+// stuck attempt, never to play.
+#include <memory>
+#include <vector>
+
+#include "app/autoplay/AutoplayReport.h"
+#include "app/autoplay/Eyes.h"
+#include "app/autoplay/Finger.h"
+#include "app/autoplay/Hands.h"
+
+namespace arc::autoplay {
+
+struct LoopSettings {
+  ControlMode mode = ControlMode::Trajectory;
+  int first = 1, last = 1;  // level numbers, inclusive
+  int tries = 3;            // attempts a level gets
+  double stuckAfter = 60;   // game seconds without progress
+};
+
+class LevelLoop {
+ public:
+  LevelLoop(Engine& engine, const LoopSettings& settings);
+  // Puts the save at the first level; call before the game scene loads.
+  void prepareSave();
+  // One frame of the player, at the engine's input phase.
+  void frame();
+  bool done() const { return phase_ == Phase::Done; }
+  const std::vector<Attempt>& attempts() const { return attempts_; }
+  bool allWon() const { return everyLevelWon(attempts_, settings_.first, settings_.last); }
+
+ private:
+  enum class Phase { Waiting, Playing, Ended, Reloading, Done };
+
+  void newScene();
+  bool answerOverlays();
+  void waitForStart();
+  void play();
+  void readResult();
+  void record(const std::string& result, int seconds, int kills, int slot);
+  void next(bool won);
+  void reload();
+  void putSaveAt(int level);
+  bool tapControl(const char* name);
+
+  Engine& engine_;
+  LoopSettings settings_;
+  Eyes eyes_;
+  Finger finger_;
+  std::unique_ptr<Hands> hands_;
+  std::vector<Attempt> attempts_;
+
+  Phase phase_ = Phase::Waiting;
+  int level_ = 0;  // the level being played
+  int tries_ = 0;  // attempts at it so far
+  int loads_ = -1;
+  int frames_ = 0;  // of this attempt
+  size_t resultsSeen_ = 0;
+  double lastTap_ = -1;       // real seconds
+  const char* leaveBy_ = "";  // the result control that reloads the scene
+  double leftAt_ = 0;         // real seconds
+  double progressAt_ = 0, progressAtReal_ = 0;
+  double startedAt_ = 0;
+  int lastProgress_ = 0, lastKills_ = 0;
+};
+
+}  // namespace arc::autoplay
