@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test.
+# Installs, builds and runs every test. In CI (CI=true) warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/build.sh
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+bash tools/build.sh -DARC_BUILD_TESTS=ON -DARC_WERROR="$werror"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
