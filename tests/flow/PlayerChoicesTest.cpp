@@ -7,6 +7,7 @@
 #include "game/flow/UpgradeAffordance.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SlowMotionTint.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/input/InputScript.h"
 #include "platform/ui/UIImage.h"
 #include "tests/flow/FlowFixture.h"
@@ -109,9 +110,11 @@ TEST_F(PlayerChoicesTest, EscPausesTimeAndTheGameUntilResumed) {
   seconds(2.5f);
   tap("StartButton", 2.0f);
   ASSERT_TRUE(SceneController::levelActive);
+  EXPECT_FALSE(audio().musicPaused());
   key(Key::Escape);
   EXPECT_TRUE(engine().paused);
   EXPECT_TRUE(active("/PauseCanvas/Pause"));
+  EXPECT_TRUE(audio().musicPaused());
   const double before = engine().time.unscaledTime;
   const Vec3 at = player().node().position();
   const float timer = sc().passedTime;
@@ -123,6 +126,7 @@ TEST_F(PlayerChoicesTest, EscPausesTimeAndTheGameUntilResumed) {
   key(Key::Escape);
   EXPECT_FALSE(engine().paused);
   EXPECT_FALSE(active("/PauseCanvas/Pause"));
+  EXPECT_FALSE(audio().musicPaused());
   seconds(0.5f);
   EXPECT_GT(sc().passedTime, timer);
 }
@@ -146,6 +150,7 @@ TEST_F(PlayerChoicesTest, ThePanelSetsSoundQuitsAndChangesTheModeByRestartingThe
   tap("StartButton", 2.0f);
   tap("PauseButton");
   ASSERT_TRUE(engine().paused);
+  EXPECT_TRUE(audio().musicPaused());
   tap("SoundButton");
   tap("VolumeDown");
   tap("VolumeDown");
@@ -157,6 +162,7 @@ TEST_F(PlayerChoicesTest, ThePanelSetsSoundQuitsAndChangesTheModeByRestartingThe
   const int loads = engine().loadsDone();
   tap("PauseBalloon", 1.2f);
   EXPECT_FALSE(engine().paused);
+  EXPECT_FALSE(audio().musicPaused());
   EXPECT_EQ(store().getInt("ControlMode"), 3);
   EXPECT_EQ(engine().loadsDone(), loads + 1);
   EXPECT_TRUE(player().balloonControls);
