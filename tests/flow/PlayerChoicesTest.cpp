@@ -98,6 +98,35 @@ TEST_F(PlayerChoicesTest, AChosenModeIsStoredShownAndPlayedAfterARelaunch) {
   EXPECT_TRUE(active("/Canvas/Gauge/Icons/Fill0"));
 }
 
+// What a new player sees at the first stop of level 1 in each mode: that mode's hint alone, and
+// the balloon gauge only when there are balloons to count.
+TEST_F(PlayerChoicesTest, EachModeShowsItsOwnHintAndOnlyBalloonsShowTheGauge) {
+  struct Case {
+    const char* button;
+    const char* hint;
+    bool gauge;
+  } cases[] = {{"ThrowButton", "Text", false},
+               {"DrawButton", "TextDraw", false},
+               {"BalloonButton", "TextBalloon", true}};
+  for (const Case& c : cases) {
+    relaunch();
+    seconds(2.5f);
+    tap(c.button);
+    tap("StartButton", 1.0f);
+    EXPECT_EQ(active("/Canvas/Gauge"), c.gauge) << c.button;
+    for (int frame = 0; frame < 600 && !player().stopped; ++frame)
+      frames(1);
+    ASSERT_TRUE(player().stopped) << c.button << ": at the first stop";
+    seconds(0.6f);  // the hint's fade
+    ASSERT_TRUE(active("/Canvas/Tutorial1")) << c.button;
+    for (const char* text : {"Text", "TextDraw", "TextBalloon"})
+      EXPECT_EQ(active(std::string("/Canvas/Tutorial1/Panel/") + text), text == std::string(c.hint))
+          << c.button << " " << text;
+    EXPECT_GT(node("Tutorial1")->getComponent<UIGroup>()->alpha, 0.99f) << c.button;
+    EXPECT_EQ(active("/Canvas/Gauge"), c.gauge) << c.button;
+  }
+}
+
 TEST_F(PlayerChoicesTest, AStoredModeThatIsNoModePlaysTheScenesOwn) {
   store().setInt("ControlMode", 7);
   store().save();
