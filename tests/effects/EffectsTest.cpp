@@ -176,6 +176,8 @@ TEST_F(ShippedSceneTest, VictoryCardSlidesInAndCoinsCountUpToTheNewGold) {
   EXPECT_TRUE(flight->finished());
   EXPECT_EQ(flight->startGold(), 7);
   EXPECT_EQ(counter->text, "17");
+  // The icon bumped by the last coin is back to its size, clear of the counter's digits.
+  EXPECT_NEAR(node("VictoryCoins")->findDeep("CoinIcon")->localScale().x, 1, 0.01f);
 }
 
 }  // namespace
