@@ -76,9 +76,7 @@ TEST_P(AutoplayPass, EveryShippedLevelIsWon) {
   EXPECT_EQ(run.code == 0, won.size() == size_t(levels)) << run.output;
 }
 
-// Trajectory is left out until its level-14 attempt on seed 1 ends: it runs on in barely moving
-// game time and the stuck rule does not end it, so the pass would outlast the test's limit.
-INSTANTIATE_TEST_SUITE_P(Modes, AutoplayPass, ::testing::Values("drawing", "balloon"),
+INSTANTIATE_TEST_SUITE_P(Modes, AutoplayPass, ::testing::Values("trajectory", "drawing", "balloon"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
