@@ -62,7 +62,9 @@ std::vector<std::string> jsonFiles(const std::string& root, const std::string& f
 // The loader's "FILE: at /json/path: message" becomes a problem line; an error in a file that
 // this one instantiates is reported here as that file failing.
 void addLoadError(Report& report, const std::string& file, const std::string& error) {
-  const std::string own = Assets::instance().resolve(file) + ": ";
+  // Templates name their resolved path in errors; the game scene is loaded under its own name.
+  std::string own = Assets::instance().resolve(file) + ": ";
+  if (error.rfind(own, 0) != 0) own = file + ": ";
   if (error.rfind(own, 0) != 0) {
     std::string nested = error.substr(0, error.find(": "));
     const std::string root = Assets::instance().root() + "/";

@@ -23,6 +23,12 @@ class GameEvent {
     r.field(name, targets);
     r.field(opsName, operations);
   }
+  // The bound names, for the load check; targets that code fills in later are not listed.
+  void listNamed(const char* opsName, std::vector<NamedOperation>& out) const {
+    for (size_t i = 0; i < targets.size() && i < operations.size(); ++i)
+      if (Component* target = targets[i].get())
+        out.push_back({std::string(opsName) + "/" + std::to_string(i), target, operations[i]});
+  }
   void bind(Component* target, const std::string& operation) {
     targets.emplace_back(target);
     operations.push_back(operation);

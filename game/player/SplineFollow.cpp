@@ -44,6 +44,12 @@ void SplineFollow::reflect(Reflector& r) {
   r.op("Init", this, &SplineFollow::Init);
 }
 
+void SplineFollow::namedOperations(std::vector<NamedOperation>& out) {
+  ReachedWaypointEvent.listNamed("ReachedWaypointEventOps", out);
+  Fork.listNamed("ForkOps", out);
+  Completed.listNamed("CompletedOps", out);
+}
+
 void SplineFollow::Init() {
   if (Spline) {
     m_isCompleted = true;

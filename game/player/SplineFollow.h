@@ -44,6 +44,7 @@ class SplineFollow : public Behaviour {
   Vec3 horizontalDir{0};  // horizontal heading at the last waypoint, length HorizontalSpeed
 
   void reflect(Reflector& r) override;
+  void namedOperations(std::vector<NamedOperation>& out) override;
   void update() override;
 
   void Init();

@@ -36,6 +36,23 @@ void Animator::reflect(Reflector& r) {
   r.op("Rebind", this, &Animator::rebind);
 }
 
+void Animator::namedOperations(std::vector<NamedOperation>& out) {
+  if (!fireEvents || controller.empty()) return;
+  std::string error;  // a controller that does not load is reported when the animator wakes
+  auto asset = AnimLibrary::instance().controller(controller, error);
+  if (!asset) return;
+  std::vector<std::string> listed;
+  for (const AnimatorState& state : asset->states) {
+    if (!state.clip) continue;
+    for (const AnimationEvent& event : state.clip->events) {
+      if (std::find(listed.begin(), listed.end(), event.function) != listed.end()) continue;
+      listed.push_back(event.function);
+      out.push_back(
+          {"controller", nullptr, event.function, controller + ", state \"" + state.name + "\""});
+    }
+  }
+}
+
 void Animator::awake() {
   scene()->system<AnimatorSystem>().add(this);
   ensureLoaded();

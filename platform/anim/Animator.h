@@ -34,6 +34,8 @@ class Animator : public Component {
   std::string skeleton;
 
   void reflect(Reflector& r) override;
+  // The controller's clip events, each an operation of some component on this node.
+  void namedOperations(std::vector<NamedOperation>& out) override;
   void awake() override;
   void onDestroy() override;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
@@ -16,6 +17,14 @@ class Scene;
 class Collider;
 struct Collision;
 class Component;
+
+// An operation that a component's data names, checked when its scene or prefab file loads.
+struct NamedOperation {
+  std::string field;  // JSON path below the component: "operation", "CompletedOps/1"
+  Component* target;  // whose operation; null: any component on the node
+  std::string name;
+  std::string writtenIn = "";  // where the name is written, when not in the field itself
+};
 
 enum Hook : uint32_t {
   kHookAwake = 1u << 0,
@@ -45,6 +54,8 @@ class Component : public Object {
   virtual const TypeInfo& type() const = 0;
   // Fields and operations, listed once; subclasses call their base's reflect first.
   virtual void reflect(Reflector&) {}
+  // The operations the data binds by name (UI controls, events); unknown ones fail the load.
+  virtual void namedOperations(std::vector<NamedOperation>&) {}
 
   Node& node() const { return *node_; }
   Scene* scene() const;

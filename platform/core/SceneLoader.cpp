@@ -283,6 +283,7 @@ class SceneFileLoader {
         }
       if (!comp) fail(kp, "node \"" + target->name + "\" has no component " + type);
       applyFields(*comp, val, kp, false);
+      loaded_.push_back({comp, kp});
     }
   }
 
@@ -297,6 +298,7 @@ class SceneFileLoader {
     Component* raw = c.get();
     node.addComponent(std::move(c));
     applyFields(*raw, j, jp, true);
+    loaded_.push_back({raw, jp});
   }
 
   struct FieldSetter : Reflector {
@@ -424,6 +426,34 @@ class SceneFileLoader {
     pending_.clear();
   }
 
+  // Run after resolve(): the targets the names refer to are known by then.
+  void checkNamedOperations() {
+    std::vector<NamedOperation> named;
+    for (const auto& [comp, jp] : loaded_) {
+      named.clear();
+      comp->namedOperations(named);
+      for (const NamedOperation& op : named)
+        if (std::string e = unknownOperation(*comp, op); !e.empty()) fail(jp + "/" + op.field, e);
+    }
+    loaded_.clear();
+  }
+
+  static std::string unknownOperation(Component& comp, const NamedOperation& op) {
+    const std::string quoted = "\"" + op.name + "\"";
+    const std::string in = op.writtenIn.empty() ? "" : " (in " + op.writtenIn + ")";
+    if (op.target) {
+      if (findOperation(*op.target, op.name)) return "";
+      return std::string(op.target->type().name) + " has no operation " + quoted + in;
+    }
+    std::string types;
+    for (auto& c : comp.node().components()) {
+      if (findOperation(*c, op.name)) return "";
+      types += (types.empty() ? "" : ", ") + std::string(c->type().name);
+    }
+    return "no component of node \"" + comp.node().name + "\" (" + types + ") has an operation " +
+           quoted + in;
+  }
+
   std::vector<Node*> roots_;
   Node* prefabRoot_ = nullptr;
 
@@ -436,6 +466,7 @@ class SceneFileLoader {
   };
   std::string file_;
   std::vector<Pending> pending_;
+  std::vector<std::pair<Component*, std::string>> loaded_;  // with their JSON paths
 };
 
 std::string loadSceneJson(const json& doc, const std::string& fileName, Scene& scene) {
@@ -457,6 +488,7 @@ std::string loadSceneJson(const json& doc, const std::string& fileName, Scene& s
     for (size_t i = 0; i < nodes->size(); ++i)
       loader.buildInto(*built[i], (*nodes)[i], "/nodes/" + std::to_string(i));
     loader.resolve();
+    loader.checkNamedOperations();
     if (auto nm = doc.find("name"); nm != doc.end() && nm->is_string()) scene.name = *nm;
     scene.adoptAll(std::move(built));
     return "";
@@ -487,6 +519,7 @@ std::string buildPrefabInto(Node& root, const json& doc, const std::string& file
     loader.prefabRoot_ = &root;
     loader.buildInto(root, *node, "/node");
     loader.resolve();
+    loader.checkNamedOperations();
     return "";
   } catch (const LoadError& e) {
     return e.what();

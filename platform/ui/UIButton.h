@@ -22,6 +22,10 @@ class UIButton : public Component {
     r.field("argument", argument);
     r.op("Press", this, &UIButton::press);
   }
+  // A target set by code later is checked when pressed.
+  void namedOperations(std::vector<NamedOperation>& out) override {
+    if (target) out.push_back({"operation", target.get(), operation});
+  }
   void awake() override;
   // Calls the bound operation; false (with a warning naming the node) when it cannot.
   bool press();

@@ -62,6 +62,21 @@ json& child(json& parent, const std::string& name) {
   throw std::runtime_error("no child " + name);
 }
 
+// Renames the first operation `from` that a UI control or a path event of the tree names.
+void renameOperation(json& node, const std::string& from, const std::string& to) {
+  const std::function<bool(json&)> visit = [&](json& v) {
+    if (v.is_string() && v == from) {
+      v = to;
+      return true;
+    }
+    if (v.is_object() || v.is_array())
+      for (json& inner : v)
+        if (visit(inner)) return true;
+    return false;
+  };
+  if (!visit(node)) throw std::runtime_error("no operation " + from);
+}
+
 struct Break {
   const char* name;
   const char* file;
@@ -189,10 +204,23 @@ INSTANTIATE_TEST_SUITE_P(
                   if (n.value("name", "") == "Game")
                     n["components"][0]["allLevels"][3] = "levels/nowhere.json";
               }},
+        Break{"UnknownControlOperation", "scenes/game.json", "loads", "/nodes/4/children/",
+              [](json& d) { renameOperation(d, "Upgrade", "Upgrad"); }},
+        Break{"UnknownPathEvent", "prefabs/player.json", "loads", "/node/children/",
+              [](json& d) { renameOperation(d, "ReachWaypoint", "ReachWaypoints"); }},
         Break{"BadFieldValue", "prefabs/inserts/trap_cage.json", "loads",
               "/node/components/0/maxAxes",
               [](json& d) { d["node"]["components"][0]["maxAxes"] = "two"; }}),
     [](const ::testing::TestParamInfo<Break>& info) { return std::string(info.param.name); });
+
+TEST_F(ValidateTest, AnUnknownOperationStopsTheGameWithCodeTwo) {
+  edit("scenes/game.json", [](json& d) { renameOperation(d, "StartLevel", "StartLvl"); });
+  ProcessResult r = runArcblade("--headless --frames 1 --assets " + folder.string());
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_NE(r.output.find("scenes/game.json: at /nodes/"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("SceneController has no operation \"StartLvl\""), std::string::npos)
+      << r.output;
+}
 
 TEST_F(ValidateTest, AFileThatCannotBeReadStopsWithCodeTwo) {
   std::ofstream(folder / "prefabs/inserts/trap_cage.json") << "{\"node\": {";
