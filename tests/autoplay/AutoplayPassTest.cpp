@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include "tests/e2e/RunProcess.h"
 
 namespace arc {
@@ -45,7 +47,9 @@ TEST_P(AutoplayPass, EveryShippedLevelIsWon) {
   const std::string mode = GetParam();
   const int levels = shippedLevelCount();
   ASSERT_GT(levels, 0);
-  const fs::path dir = fs::temp_directory_path() / ("arc-autoplay-pass-" + mode);
+  // Per process: other checkouts on the same machine run this pass too.
+  const fs::path dir =
+      fs::temp_directory_path() / ("arc-autoplay-pass-" + mode + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   const fs::path report = dir / "report.json";
   const auto run =
@@ -74,6 +78,7 @@ TEST_P(AutoplayPass, EveryShippedLevelIsWon) {
                                   << " mode was not won: " << results[level];
   }
   EXPECT_EQ(run.code == 0, won.size() == size_t(levels)) << run.output;
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AutoplayPass, ::testing::Values("trajectory", "drawing", "balloon"),
