@@ -157,13 +157,27 @@ void readPreview(Node& body, std::vector<Vec3>& out) {
     out.push_back(renderer->useWorldSpace ? p : line->transformPoint(p));
 }
 
-// The balloon icons lit on the HUD's gauge.
-int countGauge(Node* gauge) {
-  if (!gauge || !gauge->activeInHierarchy()) return 0;
+// The balloon icons lit on the HUD's gauge: every faded group under it that is on screen (the
+// gauge slides its row so that only the budget's icons show), however the gauge nests them.
+int countLit(const Node& node, float screenWidth) {
   int lit = 0;
-  for (size_t i = 0; i < gauge->childCount(); ++i)
-    if (UIGroup::alphaOf(*gauge->child(i)) > 0.5f) ++lit;
+  for (size_t i = 0; i < node.childCount(); ++i) {
+    const Node& child = *node.child(i);
+    if (!child.getComponent<UIGroup>()) {
+      lit += countLit(child, screenWidth);
+      continue;
+    }
+    const auto* rect = child.getComponent<UIRect>();
+    const float x = rect ? rect->screenRect().center().x : -1;
+    if (child.activeInHierarchy() && x > 0 && x < screenWidth && UIGroup::alphaOf(child) > 0.5f)
+      ++lit;
+  }
   return lit;
+}
+
+int countGauge(const Node* gauge, float screenWidth) {
+  if (!gauge || !gauge->activeInHierarchy()) return 0;
+  return countLit(*gauge, screenWidth);
 }
 
 // What takes a press on the UI: a button, or an image that catches touches.
@@ -273,7 +287,7 @@ const Sight& Eyes::look(Engine& engine) {
   lastPlayer_ = s.player;
   readPreview(*body, s.preview);
   if (!sceneKnown_) learnScene(engine);
-  s.balloonsShown = countGauge(gauge_.get());
+  s.balloonsShown = countGauge(gauge_.get(), s.screenSize.x);
   readControls(s);
 
   if (collidersAge_++ % kRelookFrames == 0) {

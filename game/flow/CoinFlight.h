@@ -37,6 +37,7 @@ class CoinFlight : public Behaviour {
   Vec2 canvasCentre(const Ref<Node>& n) const;
   void place(Node& c, float t) const;
   void showCount();
+  void settleIcon();
   std::vector<Ref<Node>> flying_;
   float elapsed_ = 0;
   int landed_ = 0;  // coins done, counting the ones a small reward leaves out
