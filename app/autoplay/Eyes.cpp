@@ -137,14 +137,28 @@ void readPreview(Node& body, std::vector<Vec3>& out) {
     out.push_back(renderer->useWorldSpace ? p : line->transformPoint(p));
 }
 
-// The balloon icons lit on the HUD's gauge.
-int countGauge(Scene& scene) {
+// The balloon icons lit on the HUD's gauge: every faded group under it that is on screen (the
+// gauge slides its row so that only the budget's icons show), however the gauge nests them.
+int countLit(const Node& node, float screenWidth) {
+  int lit = 0;
+  for (size_t i = 0; i < node.childCount(); ++i) {
+    const Node& child = *node.child(i);
+    if (!child.getComponent<UIGroup>()) {
+      lit += countLit(child, screenWidth);
+      continue;
+    }
+    const auto* rect = child.getComponent<UIRect>();
+    const float x = rect ? rect->screenRect().center().x : -1;
+    if (child.activeInHierarchy() && x > 0 && x < screenWidth && UIGroup::alphaOf(child) > 0.5f)
+      ++lit;
+  }
+  return lit;
+}
+
+int countGauge(Scene& scene, float screenWidth) {
   Node* gauge = scene.findByName("Gauge");
   if (!gauge || !gauge->activeInHierarchy()) return 0;
-  int lit = 0;
-  for (size_t i = 0; i < gauge->childCount(); ++i)
-    if (UIGroup::alphaOf(*gauge->child(i)) > 0.5f) ++lit;
-  return lit;
+  return countLit(*gauge, screenWidth);
 }
 
 float horizontalDistance(const Vec3& a, const Vec3& b) {
@@ -205,7 +219,7 @@ const Sight& Eyes::look(Engine& engine) {
   s.playerMoving = dt > 0 && length(s.player - lastPlayer_) / dt > kMovingSpeed;
   lastPlayer_ = s.player;
   readPreview(*body, s.preview);
-  s.balloonsShown = countGauge(engine.scene());
+  s.balloonsShown = countGauge(engine.scene(), s.screenSize.x);
 
   for (const Seen& seen : gather(engine.scene())) {
     if (seen.box.min == seen.box.max) continue;  // an axe whose holder shows no body
