@@ -8,18 +8,16 @@
 #include "game/player/PlayerController.h"
 #include "game/player/SlowMotionTint.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/input/InputScript.h"
 #include "platform/ui/UIImage.h"
-#include "tests/flow/FlowFixture.h"
+#include "tests/flow/ShippedGameFixture.h"
 
 namespace arc::test {
 namespace {
 
-class PlayerChoicesTest : public FlowTest {
+class PlayerChoicesTest : public ShippedGameTest {
  protected:
   void SetUp() override {
-    FlowTest::SetUp();
-    Assets::instance().setRoot(ARC_ASSET_DIR);
+    ShippedGameTest::SetUp();
     relaunch();
   }
   // A new process on the same save folder, with the shipped settings' store page.
@@ -33,13 +31,6 @@ class PlayerChoicesTest : public FlowTest {
     script = InputScript();
     engine().onInput = [this](Engine& e) { script.feed(e); };
     launch();
-  }
-  void tap(const std::string& control, float after = 0.3f) {
-    ScriptedEvent e;
-    e.frame = engine().time.frameCount + 1;
-    e.control = control;
-    script.add(e);
-    seconds(after);
   }
   void key(Key k) {
     engine().input.queue(KeyEvent{k, true});
@@ -62,7 +53,6 @@ class PlayerChoicesTest : public FlowTest {
     return n && n->activeInHierarchy();
   }
   Color colourOf(const std::string& name) { return node(name)->getComponent<UIImage>()->color; }
-  InputScript script;
 };
 
 TEST_F(PlayerChoicesTest, AChosenModeIsStoredShownAndPlayedAfterARelaunch) {
