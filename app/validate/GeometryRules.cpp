@@ -1,10 +1,12 @@
 // Rules on a level's shape: ground under the path, the enemies and every insert point; the
-// path clear of solid scenery; what the player's camera shows at a guarded waypoint.
+// path clear of solid scenery; what the player's camera shows at a guarded waypoint; a walking
+// guard's way to the player.
 #include <cmath>
 #include <cstdio>
 #include <functional>
 
 #include "app/validate/Validate.h"
+#include "game/enemies/EnemyController.h"
 #include "game/enemies/InsertActivator.h"
 #include "game/flow/SceneController.h"
 #include "platform/core/Assets.h"
@@ -25,6 +27,10 @@ constexpr float kProbe = 0.6f;           // ground rays start this far above a p
 constexpr float kRange = 8.0f;           // player's range (7 m) plus an enemy's detection (1 m)
 constexpr uint32_t kGround = (1u << 0) | (1u << 12);
 constexpr uint32_t kStandOn = kGround | (1u << 18) | (1u << 19);
+constexpr float kStepUp = 0.35f;  // a walking body climbs what is lower; it falls down more
+constexpr float kWalkStep = 0.2f;
+constexpr float kBodyRadius = 0.3f;
+constexpr float kPointOnPlatform = 0.5f;  // an insert point higher than this fills a platform
 constexpr uint32_t kSolid =
     kGround | (1u << 10) | (1u << 14) | (1u << 18) | (1u << 19) | (1u << 20);
 
@@ -75,6 +81,36 @@ std::string footing(const Vec3& p, float radius, uint32_t mask) {
   }
   if (worst > kFootTolerance) return "sunk " + fmt(worst) + " m into the ground";
   if (worst < -kFootTolerance) return "floats " + fmt(-worst) + " m over the ground";
+  return "";
+}
+
+// Walks a body from `feet` straight at the player standing at `stop` (feet height), the way a
+// guard walks: up steps, down drops, until a wall holds it or it reaches the player. "" when it
+// ends at the player or held at the stop's height or over it, else where it ends: there the
+// guard never reaches the player and the player, standing higher, may never see it.
+std::string walkTo(const Vec3& feet, const Vec3& stop) {
+  Vec3 at = feet;
+  Vec3 dir = stop - feet;
+  dir.y = 0;
+  if (length(dir) < 1e-3f) return "";
+  dir = normalize(dir);
+  const float lowest = stop.y - kStepUp;
+  for (int i = 0; i < 400 && flatDistance(at, stop) > 1.0f; ++i) {
+    RaycastHit wall;
+    if (Physics::raycast(Ray{at + Vec3(0, kStepUp + 0.1f, 0), dir}, wall, kWalkStep + kBodyRadius,
+                         kStandOn, QueryTriggers::Ignore)) {
+      if (at.y >= lowest) return "";
+      return "is held by \"" + (wall.node ? wall.node->name : std::string("?")) + "\" at " +
+             fmt(at) + ", " + fmt(stop.y - at.y) + " m below the player";
+    }
+    const Vec3 next = at + dir * kWalkStep;
+    const float g = groundUnder(next + Vec3(0, kStepUp, 0), kStepUp + 60, kStandOn);
+    if (std::isnan(g)) return "walks off all ground at " + fmt(next);
+    if (g < at.y - kStepUp && g < lowest)
+      return "steps off at " + fmt(next) + " onto ground " + fmt(stop.y - g) +
+             " m below the player";
+    at = Vec3(next.x, g, next.z);
+  }
   return "";
 }
 
@@ -164,6 +200,7 @@ class LevelGeometry {
     enemiesOnGround();
     insertsInPlace();
     guardsInView(*spline);
+    guardsWalkToThePlayer(*spline);
   }
 
  private:
@@ -242,6 +279,7 @@ class LevelGeometry {
     });
     pathClear(clone);
     pointsInView(*clone, at);
+    pointsWalkToThePlayer(*clone, at);
     clone->setActive(false);
     scene.destroy(clone);
   }
@@ -273,6 +311,46 @@ class LevelGeometry {
         report_.add(file_, paths_.of(&n), "guards-visible",
                     "\"" + n.name + "\" guards waypoint " + std::to_string(k) + " but is " + why);
     });
+  }
+
+  // Where the player stands while an enemy at `feet` acts: the waypoint it guards, on the
+  // ground. False when it guards none.
+  bool stopFor(const BezierSpline& spline, const Vec3& feet, Vec3& stop, int& waypoint) const {
+    waypoint = guardedWaypoint(spline, feet);
+    if (!waypoint) return false;
+    const Vec3 stand = spline.point(float(waypoint) / float(spline.curveCount()));
+    const float g = groundUnder(stand, kEye + 2.0f, kGround);
+    stop = Vec3(stand.x, std::isnan(g) ? stand.y - kEye : g, stand.z);
+    return true;
+  }
+
+  void guardsWalkToThePlayer(const BezierSpline& spline) {
+    forEach(level_, [&](Node& n) {
+      auto* enemy = n.getComponent<EnemyController>();
+      if (!enemy || enemy->onPlatform) return;
+      Vec3 stop;
+      int k = 0;
+      if (!stopFor(spline, n.position(), stop, k)) return;
+      if (std::string why = walkTo(n.position(), stop); !why.empty())
+        report_.add(file_, paths_.of(&n), "walk-reaches",
+                    "\"" + n.name + "\" walking to waypoint " + std::to_string(k) + " " + why);
+    });
+  }
+
+  void pointsWalkToThePlayer(const Node& insert, const std::string& at) {
+    auto* spline = level_.getComponentInChildren<BezierSpline>();
+    for (const auto& child : insert.children()) {
+      const bool animal = child->tag == "AnimalPoint";
+      if (!animal && child->tag != "EnemyPoint") continue;
+      if (!animal && child->localPosition().y > kPointOnPlatform) continue;  // never walks
+      Vec3 stop;
+      int k = 0;
+      if (!stopFor(*spline, child->position(), stop, k)) continue;
+      if (std::string why = walkTo(child->position(), stop); !why.empty())
+        report_.add(file_, at, "walk-reaches",
+                    child->tag + " " + fmt(child->localPosition()) + " of insert \"" + insert.name +
+                        "\" walking to waypoint " + std::to_string(k) + " " + why);
+    }
   }
 
   void pointsInView(const Node& insert, const std::string& at) {
