@@ -77,6 +77,16 @@ void renameOperation(json& node, const std::string& from, const std::string& to)
   if (!visit(node)) throw std::runtime_error("no operation " + from);
 }
 
+// Takes out of a level's terrain every block whose name starts with `prefix`.
+void dropTerrain(json& doc, const std::string& prefix) {
+  json& terrain = child(at(doc, "/node"), "Terrain")["children"];
+  json kept = json::array();
+  for (json& block : terrain)
+    if (block.value("name", "").rfind(prefix, 0) != 0) kept.push_back(block);
+  if (kept.size() == terrain.size()) throw std::runtime_error("no terrain block " + prefix);
+  terrain = kept;
+}
+
 struct Break {
   const char* name;
   const char* file;
@@ -192,6 +202,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"scale", {3, 4, 0.4}},
                      {"components", {{{"type", "BoxCollider"}}}}});
               }},
+        // Without the ground the tool lays towards the player, a guard on a raised ledge or
+        // slot steps off into the ground below the stop and never comes back up.
+        Break{"GuardWalksOffARaisedLedge", "levels/level24.json", "walk-reaches",
+              "/node/children/3/children/4", [](json& d) { dropTerrain(d, "WalkEnemy5"); }},
+        Break{"InsertGuardWalksOffARaisedSlot", "levels/level12.json", "walk-reaches",
+              "/node/children/5/children/1", [](json& d) { dropTerrain(d, "Walk2"); }},
         Break{"TooFewLevels", "scenes/game.json", "level-list", "/nodes/",
               [](json& d) {
                 for (json& n : d["nodes"])
