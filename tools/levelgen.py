@@ -22,8 +22,8 @@ SURFACE = 0.02       # roads and pads stand this far above the ground they are b
 PAD_RADIUS = 3.0
 ROAD_WIDTH = 3.2
 KNOT_OUT = 2.9       # a ramp starts this far from the centre of a pad
-WALK_WIDTH = 1.4     # ground a walking guard needs on its way to the player
-RANGE = 8.0          # a stopping player's range (7 m) plus a guard's detection (1 m)
+KERB_HEIGHT = 0.5    # holds a walking guard's body, hides none of it
+KERB_THICKNESS = 0.2
 INSERTS = "@prefabs/inserts/"
 LISTS = {
     "allInserts": ["simple_pair", "simple_ledge", "barrel_camp", "simple_stands", "barrel_wall"],
@@ -114,20 +114,6 @@ def jar(pos, yaw):
                            {"type": "KeshFixMassSmart", "fixPivot": True, "addForce": True,
                             "torque": True}]
     return node
-
-
-_WALKERS = {}
-
-
-def insert_walkers(name):
-    """Local positions of an insert's points whose enemies walk (those higher than 0.5 m fill
-    a platform and stay on it)."""
-    if name not in _WALKERS:
-        doc = json.loads((ROOT / "assets" / "prefabs" / "inserts" / f"{name}.json").read_text())
-        _WALKERS[name] = [c["position"] for c in doc["node"].get("children", [])
-                          if c.get("tag") == "AnimalPoint" or
-                          (c.get("tag") == "EnemyPoint" and c.get("position", [0, 0, 0])[1] <= 0.5)]
-    return _WALKERS[name]
 
 
 class Level:
@@ -254,38 +240,19 @@ class Level:
         self.terrain.append(mesh_node(name, "box", [pos[0], h / 2, pos[2]],
                                       [size[0], h, size[1]], color or self.theme["stone"]))
 
-    def stand_for(self, p):
-        """Where the player stands while a guard at p acts: the first waypoint (stop or knot)
-        whose range reaches it, as the player stops there."""
-        for knot, _, _ in self.knots[1:]:
-            eye = add(knot, [0, EYE + SURFACE, 0])
-            if math.dist(eye, add(p, [0, 1.1, 0])) < RANGE:
-                return knot
-        return None
-
-    def apron(self, name, p, width, back):
-        """Ground at the player's height from under p to where the player stands, `width`
-        across and reaching `back` behind p: a guard walking from there to the player never
-        steps off into the ground below a raised stop, where it could neither reach the player
-        nor be seen. Walks from anywhere across the width meet at the player, so the ground
-        narrows the way they do and stays clear of a ramp that leaves the stop."""
-        stand = self.stand_for(p)
-        if stand is None or stand[1] <= 0:
-            return
-        dist = flat_len(sub(stand, p))
-        if dist < 1:
-            return
-        d = flat_dir(p, stand)
-        h = stand[1]
-        pieces = [(-back / dist, 0.5), (0.5, 0.75), (0.75, 1.0)] if width > 2 * WALK_WIDTH \
-            else [(-back / dist, 1.0)]
-        for j, (t0, t1) in enumerate(pieces):
-            w = max(WALK_WIDTH, width * (1 - t0) + 0.6) if t0 > 0 else width
-            centre = add(p, mul(d, dist * (t0 + t1) / 2))
-            self.terrain.append(mesh_node(f"{name}_{j + 1}" if len(pieces) > 1 else name, "box",
-                                          [centre[0], h / 2, centre[2]],
-                                          [w, h, dist * (t1 - t0)], self.theme["stone"],
-                                          [0, yaw_of(d), 0]))
+    def kerb(self, name, pos, size):
+        """A low wall round the top of a raised block: a guard beside a raised stop walks
+        towards the player until the wall holds it, in view, rather than stepping off into
+        the ground below the stop, where it could neither reach the player nor be seen."""
+        w, d = size
+        top = pos[1] + KERB_HEIGHT / 2
+        t = KERB_THICKNESS
+        sides = [([0, -(d - t) / 2], [w, t]), ([0, (d - t) / 2], [w, t]),
+                 ([-(w - t) / 2, 0], [t, d - 2 * t]), ([(w - t) / 2, 0], [t, d - 2 * t])]
+        for j, (off, (sx, sz)) in enumerate(sides):
+            self.terrain.append(mesh_node(f"{name}_{j + 1}", "box",
+                                          [pos[0] + off[0], top, pos[2] + off[1]],
+                                          [sx, KERB_HEIGHT, sz], self.theme["stone"]))
 
     def enemies(self):
         out = []
@@ -303,9 +270,8 @@ class Level:
                     self.ground_block(f"Ledge{name}", p, e["ledge"])
                 else:
                     self.ground_block(f"Stand{name}", p, [1.4, 1.4])
-            walks = h <= 0 or bool(e.get("ledge"))  # a guard on a stand stays on it
-            if walks:
-                self.apron(f"Walk{name}", p, WALK_WIDTH, 0.6)
+            if h > 0 and e.get("ledge") and stop_h > 0:
+                self.kerb(f"Kerb{name}", p, e["ledge"])
             face = self.stops[e["wp"]]
             yaw = yaw_of(sub(face, p))
             prefab = "prefabs/animal.json" if kind == "animal" else "prefabs/enemy.json"
@@ -325,20 +291,12 @@ class Level:
     def slots(self):
         out = []
         for k, s in enumerate(self.d.get("slots", [])):
-            # like a guard, a slot beside a raised stop stands at the stop's height
-            stop_h = self.stops[s["wp"]][1]
-            h = float(s.get("h", stop_h))
+            h = float(s.get("h", 0))
             p = self.at(s["wp"], s["at"], y=h)
             if h > 0:
                 self.ground_block(f"Ledge{k + 1}", p, [7, 7])
-            # the slot's guards may stand anywhere on it: ground as wide as the slot, and a
-            # path of its own for a guard that a nearer waypoint stops the player for
-            centre = self.stand_for(p)
-            self.apron(f"Walk{k + 1}", p, 7.0, 3.5)
-            others = [q for q in self.walkers_of_slot(s, p, yaw_of(sub(self.stops[s["wp"]], p)))
-                      if self.stand_for(q) != centre]
-            for j, q in enumerate(others):
-                self.apron(f"Walk{k + 1}_{chr(ord('a') + j)}", q, WALK_WIDTH, 0.6)
+            if self.stops[s["wp"]][1] > 0:
+                self.kerb(f"Kerb{k + 1}", p, [7, 7])
             comp = {"type": "InsertActivator"}
             for key, names in LISTS.items():
                 chosen = s.get(key, names)
@@ -349,18 +307,6 @@ class Level:
             out.append({"name": f"InsertSlot{k + 1}", "position": r3(p),
                         "rotation": r3([0, yaw, 0]), "components": [comp]})
             self.keep_clear.append((p, 6.0))
-        return out
-
-    def walkers_of_slot(self, slot, p, yaw):
-        """Where a walking guard of any insert the slot may receive stands."""
-        c, sn = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
-        out = []
-        for key, names in LISTS.items():
-            for name in slot.get(key, names):
-                for x, y, z in insert_walkers(name):
-                    q = [p[0] + x * c + z * sn, p[1] + y, p[2] - x * sn + z * c]
-                    if all(math.dist(q, o) > 0.05 for o in out):
-                        out.append(q)
         return out
 
     def barrels(self):

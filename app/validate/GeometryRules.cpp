@@ -1,6 +1,6 @@
 // Rules on a level's shape: ground under the path, the enemies and every insert point; the
-// path clear of solid scenery; what the player's camera shows at a guarded waypoint; a walking
-// guard's way to the player.
+// path clear of solid scenery; what the player's camera shows at a guarded waypoint, also where
+// a walking guard's way to the player ends.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -84,34 +84,38 @@ std::string footing(const Vec3& p, float radius, uint32_t mask) {
   return "";
 }
 
+struct WalkEnd {
+  Vec3 at;
+  bool reached = false;   // at the player
+  std::string offGround;  // where the walk left every ground, if it did
+};
+
 // Walks a body from `feet` straight at the player standing at `stop` (feet height), the way a
-// guard walks: up steps, down drops, until a wall holds it or it reaches the player. "" when it
-// ends at the player or held at the stop's height or over it, else where it ends: there the
-// guard never reaches the player and the player, standing higher, may never see it.
-std::string walkTo(const Vec3& feet, const Vec3& stop) {
-  Vec3 at = feet;
+// guard walks: up steps, down drops, until a wall holds it or it reaches the player.
+WalkEnd walkTo(const Vec3& feet, const Vec3& stop) {
+  WalkEnd end{feet};
   Vec3 dir = stop - feet;
   dir.y = 0;
-  if (length(dir) < 1e-3f) return "";
+  if (length(dir) < 1e-3f) return {feet, true};
   dir = normalize(dir);
-  const float lowest = stop.y - kStepUp;
-  for (int i = 0; i < 400 && flatDistance(at, stop) > 1.0f; ++i) {
-    RaycastHit wall;
-    if (Physics::raycast(Ray{at + Vec3(0, kStepUp + 0.1f, 0), dir}, wall, kWalkStep + kBodyRadius,
-                         kStandOn, QueryTriggers::Ignore)) {
-      if (at.y >= lowest) return "";
-      return "is held by \"" + (wall.node ? wall.node->name : std::string("?")) + "\" at " +
-             fmt(at) + ", " + fmt(stop.y - at.y) + " m below the player";
+  for (int i = 0; i < 400; ++i) {
+    if (flatDistance(end.at, stop) <= 1.0f) {
+      end.reached = true;
+      return end;
     }
-    const Vec3 next = at + dir * kWalkStep;
+    RaycastHit wall;
+    if (Physics::raycast(Ray{end.at + Vec3(0, kStepUp + 0.1f, 0), dir}, wall,
+                         kWalkStep + kBodyRadius, kStandOn, QueryTriggers::Ignore))
+      return end;
+    const Vec3 next = end.at + dir * kWalkStep;
     const float g = groundUnder(next + Vec3(0, kStepUp, 0), kStepUp + 60, kStandOn);
-    if (std::isnan(g)) return "walks off all ground at " + fmt(next);
-    if (g < at.y - kStepUp && g < lowest)
-      return "steps off at " + fmt(next) + " onto ground " + fmt(stop.y - g) +
-             " m below the player";
-    at = Vec3(next.x, g, next.z);
+    if (std::isnan(g)) {
+      end.offGround = "walks off all ground at " + fmt(next);
+      return end;
+    }
+    end.at = Vec3(next.x, g, next.z);
   }
-  return "";
+  return end;
 }
 
 struct PathSample {
@@ -324,14 +328,28 @@ class LevelGeometry {
     return true;
   }
 
+  // "" when a guard walking from `feet` at the player of the waypoint it guards reaches the
+  // player or stops where the player sees it, else where it ends. A guard that stepped off into
+  // the ground below a raised stop and stands at its foot is neither: the player waits for ever.
+  std::string walkEnd(const BezierSpline& spline, const Vec3& feet, int& waypoint) const {
+    Vec3 stop;
+    if (!stopFor(spline, feet, stop, waypoint)) return "";
+    const WalkEnd end = walkTo(feet, stop);
+    if (!end.offGround.empty()) return end.offGround;
+    if (end.reached) return "";
+    const Vec3 stand = spline.point(float(waypoint) / float(spline.curveCount()));
+    const std::string chest = sight(rig_, stand, end.at, end.at + Vec3(0, 1.2f, 0));
+    if (chest.empty() || sight(rig_, stand, end.at, end.at + Vec3(0, 1.7f, 0)).empty()) return "";
+    return "stops at " + fmt(end.at) + " (" + fmt(stop.y - end.at.y) +
+           " m below the player), where it is " + chest;
+  }
+
   void guardsWalkToThePlayer(const BezierSpline& spline) {
     forEach(level_, [&](Node& n) {
       auto* enemy = n.getComponent<EnemyController>();
       if (!enemy || enemy->onPlatform) return;
-      Vec3 stop;
       int k = 0;
-      if (!stopFor(spline, n.position(), stop, k)) return;
-      if (std::string why = walkTo(n.position(), stop); !why.empty())
+      if (std::string why = walkEnd(spline, n.position(), k); !why.empty())
         report_.add(file_, paths_.of(&n), "walk-reaches",
                     "\"" + n.name + "\" walking to waypoint " + std::to_string(k) + " " + why);
     });
@@ -343,10 +361,8 @@ class LevelGeometry {
       const bool animal = child->tag == "AnimalPoint";
       if (!animal && child->tag != "EnemyPoint") continue;
       if (!animal && child->localPosition().y > kPointOnPlatform) continue;  // never walks
-      Vec3 stop;
       int k = 0;
-      if (!stopFor(*spline, child->position(), stop, k)) continue;
-      if (std::string why = walkTo(child->position(), stop); !why.empty())
+      if (std::string why = walkEnd(*spline, child->position(), k); !why.empty())
         report_.add(file_, at, "walk-reaches",
                     child->tag + " " + fmt(child->localPosition()) + " of insert \"" + insert.name +
                         "\" walking to waypoint " + std::to_string(k) + " " + why);

@@ -202,12 +202,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"scale", {3, 4, 0.4}},
                      {"components", {{{"type", "BoxCollider"}}}}});
               }},
-        // Without the ground the tool lays towards the player, a guard on a raised ledge or
-        // slot steps off into the ground below the stop and never comes back up.
+        // Without the kerb the tool lays round it, a guard on a raised ledge or slot steps off
+        // into the ground below the stop and never comes back up.
         Break{"GuardWalksOffARaisedLedge", "levels/level24.json", "walk-reaches",
-              "/node/children/3/children/4", [](json& d) { dropTerrain(d, "WalkEnemy5"); }},
-        Break{"InsertGuardWalksOffARaisedSlot", "levels/level12.json", "walk-reaches",
-              "/node/children/5/children/1", [](json& d) { dropTerrain(d, "Walk2"); }},
+              "/node/children/3/children/4", [](json& d) { dropTerrain(d, "KerbEnemy5"); }},
+        Break{"InsertGuardWalksOffARaisedSlot", "levels/level10.json", "walk-reaches",
+              "/node/children/4/children/0", [](json& d) { dropTerrain(d, "Kerb1"); }},
         Break{"TooFewLevels", "scenes/game.json", "level-list", "/nodes/",
               [](json& d) {
                 for (json& n : d["nodes"])
