@@ -7,42 +7,12 @@
 
 #include "bench/GameRun.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/OffscreenTarget.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace arc {
 namespace {
 using namespace arc::bench;
-
-// A colour and depth framebuffer of one size, bound while it lives.
-class Target {
- public:
-  Target(int width, int height) {
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  }
-  ~Target() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &colour_);
-    glDeleteRenderbuffers(1, &depth_);
-    glDeleteFramebuffers(1, &fbo_);
-  }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
-  bool complete() const {
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
-
- private:
-  GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
-};
 
 void BM_RenderedGuardedFrame(benchmark::State& state) {
   const int width = int(state.range(0)), height = width * 16 / 9;
@@ -53,7 +23,7 @@ void BM_RenderedGuardedFrame(benchmark::State& state) {
   run.engine().screenHeight = height;
   if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint())
     return state.SkipWithError("the player never stood at a guarded waypoint");
-  Target target(width, height);
+  OffscreenTarget target(width, height);
   if (!target.complete()) return state.SkipWithError("no framebuffer of that size");
   long drawAllocations = 0;
   Engine& e = run.engine();

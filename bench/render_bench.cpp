@@ -13,6 +13,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/OffscreenTarget.h"
 
 namespace arc {
 namespace {
@@ -73,17 +74,7 @@ void BM_RenderFrame(benchmark::State& state) {
   engine.screenHeight = kHeight;
   buildLevel(engine.scene());
   Renderer::overlays().push_back(fullScreenUi);
-  GLuint fbo, colour, depth;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glGenRenderbuffers(1, &colour);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-  glGenRenderbuffers(1, &depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  OffscreenTarget target(kWidth, kHeight);
   for (auto _ : state) {
     g->renderer().render(engine.scene(), {0, 0, kWidth, kHeight});
     glFinish();  // count the GPU's work, not just the queueing of it
@@ -93,10 +84,6 @@ void BM_RenderFrame(benchmark::State& state) {
   state.counters["lineTris"] = s.worldTriangles;
   state.counters["uiTris"] = s.overlayTriangles;
   Renderer::overlays().pop_back();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteRenderbuffers(1, &colour);
-  glDeleteRenderbuffers(1, &depth);
-  glDeleteFramebuffers(1, &fbo);
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

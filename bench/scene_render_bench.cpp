@@ -10,6 +10,7 @@
 #include "game/effects/ImpactEffects.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Light.h"
+#include "platform/render/OffscreenTarget.h"
 #include "platform/render/Outline.h"
 
 namespace arc {
@@ -17,29 +18,6 @@ namespace {
 using namespace arc::bench;
 
 constexpr int kWidth = 1080, kHeight = 1920;
-
-// A framebuffer of the canvas size, bound while it lives.
-struct Target {
-  GLuint fbo = 0, colour = 0, depth = 0;
-  Target() {
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-  }
-  ~Target() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteFramebuffers(1, &fbo);
-  }
-};
 
 enum class Look { AsShipped, NoShadows, NoOutlines, WithImpacts };
 
@@ -60,7 +38,7 @@ void BM_LookAtGuardedStop(benchmark::State& state) {
   if (look == Look::NoOutlines)
     for (Outline* o : scene.findAll<Outline>())
       o->setEnabled(false);
-  Target target;
+  OffscreenTarget target(kWidth, kHeight);
   int frame = 0;
   for (auto _ : state) {
     if (look == Look::WithImpacts) {

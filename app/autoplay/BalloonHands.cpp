@@ -1,36 +1,257 @@
 #include "app/autoplay/BalloonHands.h"
 
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "game/Layers.h"
+#include "game/ropes/Attacher.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+
 namespace arc::autoplay {
 namespace {
 
-constexpr float kBalloonSpeed = 12;  // metres per second of the balloon projectile
-constexpr int kBalloonsToLift = 3;   // balloons that carry an enemy away
-constexpr float kCoolDown = 0.3f;    // game seconds between taps
-constexpr float kSettle = 2.5f;      // a tied balloon's time to lift and count
+constexpr float kBalloonSpeed = 12;     // metres per second of the balloon projectile
+constexpr float kCoolDown = 0.3f;       // game seconds between taps
+constexpr float kSettle = 0.4f;         // after it lands, the time a tie takes to show
+constexpr float kThrowReach = 16;       // an armed guard throws at a player standing this near
+constexpr float kContact = 1.25f;       // a guard this near a standing player kills it
+constexpr float kWalking = 0.3f;        // m/s: a guard that moves faster walks in
+constexpr float kAxeReach = 14;         // metres: a flying axe this near gets a balloon
+constexpr float kAxeFlying = 2;         // m/s: an axe that moves faster is in the air
+constexpr float kMuzzle = 0.25f;        // the balloon leaves this far in front of the character
+constexpr float kBalloonRadius = 0.3f;  // the balloon's reach around its flight line
+constexpr int kToCarryOff = 3;          // balloons that carry a guard off
+constexpr int kToCarryOffAnimal = 5;
+
+// What a tap lands on (the game's own choice) and what a balloon in flight ties to.
+constexpr uint32_t kTapMask = layers::layerMask(layers::kGround, layers::kBodyPart, layers::kProp,
+                                                layers::kBarrel, layers::kDrone, layers::kBuilding);
+constexpr uint32_t kFlightMask =
+    kTapMask | layers::layerMask(layers::kTrapPart, layers::kBalloon, layers::kAxe);
+
+bool endsWith(const std::string& s, const char* tail) {
+  const std::string t(tail);
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+bool isLeg(const Node& part) {
+  return part.name.rfind("UpperLeg.", 0) == 0 || part.name.rfind("LowerLeg.", 0) == 0;
+}
+bool isAxeArm(const Node& part) {
+  return (part.name.rfind("UpperArm.", 0) == 0 || part.name.rfind("LowerArm.", 0) == 0) &&
+         endsWith(part.name, ".R");
+}
+char sideOf(const Node& part) {
+  return endsWith(part.name, ".L") ? 'L' : endsWith(part.name, ".R") ? 'R' : 0;
+}
+
+// The body parts of an enemy that a tap can land on, by name.
+std::vector<Collider*> partsOf(Node& root) {
+  std::vector<Collider*> all, out;
+  root.getComponentsInChildren(all);
+  for (Collider* c : all)
+    if (c->enabled() && c->layer() == layers::kBodyPart && !c->isTrigger()) out.push_back(c);
+  return out;
+}
+
+bool animalBody(const std::vector<Collider*>& parts) {
+  return std::none_of(parts.begin(), parts.end(),
+                      [](const Collider* c) { return isLeg(c->node()); });
+}
+
+float horizontal(const Vec3& v) {
+  return length(Vec2(v.x, v.z));
+}
+
+// The balloon is a ball as wide as kBalloonRadius by the time it arrives: its centre line and
+// four lines along its rim must reach the target before anything else.
+bool clearFlight(const Vec3& from, const Vec3& to, const Node& root) {
+  const Vec3 d = to - from;
+  const float dist = length(d);
+  if (dist < kEpsilon) return false;
+  const Vec3 dir = d / dist;
+  Vec3 side = cross(dir, kUp);
+  side = length(side) < kEpsilon ? Vec3(1, 0, 0) : normalize(side);
+  const Vec3 up = cross(side, dir);
+  for (const Vec3& offset : {Vec3(0), side, -side, up, -up}) {
+    RaycastHit hit;
+    if (Physics::raycast({from + offset * kBalloonRadius, dir}, hit, dist, kFlightMask,
+                         QueryTriggers::Ignore) &&
+        hit.collider->node().root() != &root && hit.distance < dist - kBalloonRadius)
+      return false;
+  }
+  return true;
+}
+
+// The parts worth a balloon, best first: thighs (wide, clear of the ground), then shins.
+int legRank(const Node& part) {
+  return part.name.rfind("UpperLeg.", 0) == 0 ? 0 : 1;
+}
 
 }  // namespace
 
+// Ropes that end on body parts (the hook of a tied balloon hangs under the part it holds), and
+// the balloons still on their way, by part and by enemy.
+struct BalloonHands::Ties {
+  std::map<const Node*, int> onPart, onRoot;
+
+  Ties(const std::vector<Shot>& shots) {
+    for (Attacher* a : engine().scene().findAll<Attacher>()) {
+      if (!a->attached) continue;
+      Node* part = a->node().parent();
+      if (!part) continue;
+      ++onPart[part];
+      ++onRoot[part->root()];
+    }
+    for (const Shot& s : shots) {
+      if (s.part) ++onPart[s.part.get()];
+      if (s.root) ++onRoot[s.root.get()];
+    }
+  }
+  int part(const Node* n) const {
+    auto it = onPart.find(n);
+    return it == onPart.end() ? 0 : it->second;
+  }
+  int root(const Node* n) const {
+    auto it = onRoot.find(n);
+    return it == onRoot.end() ? 0 : it->second;
+  }
+  // A leg side that holds a balloon or has one on the way.
+  bool legTaken(const std::vector<Collider*>& parts, char side) const {
+    return std::any_of(parts.begin(), parts.end(), [&](const Collider* c) {
+      return isLeg(c->node()) && sideOf(c->node()) == side && part(&c->node()) > 0;
+    });
+  }
+};
+
 void BalloonHands::reset() {
   readyAt_ = 0;
-  attempts_.clear();
+  shots_.clear();
+}
+
+// The tap lands where the camera's ray through `screen` first meets something; it counts when
+// that is a part of `root` and the balloon's straight flight from the character gets there.
+bool BalloonHands::reachable(const Sight& sight, const Node& root, Vec2 screen, Tap& tap) const {
+  RaycastHit hit;
+  if (!Physics::raycast(sight.cam->screenPointToRay(screen), hit, Physics::kInfinity, kTapMask,
+                        QueryTriggers::Ignore))
+    return false;
+  Node& touched = hit.collider->node();
+  if (touched.root() != &root) return false;
+  if (!clearFlight(sight.player + sight.playerForward * kMuzzle, hit.point, root)) return false;
+  tap.screen = screen;
+  tap.world = hit.point;
+  tap.part = &touched;
+  return true;
+}
+
+// Part by part, in the order that carries the guard off soonest: the axe arm of an armed guard
+// that can throw now, then a leg it still stands on, then (two balloons in) anything.
+bool BalloonHands::aimAtEnemy(const Sight& sight, const Ties& ties, const Target& target,
+                              Tap& tap) const {
+  Node& root = *target.root;
+  const std::vector<Collider*> parts = partsOf(root);
+  const bool animal = animalBody(parts);
+  const int held = ties.root(&root);
+  const bool legsTaken = !animal && ties.legTaken(parts, 'L') && ties.legTaken(parts, 'R');
+  if (legsTaken || held >= (animal ? kToCarryOffAnimal : kToCarryOff)) return false;  // enough
+  const bool anyPart = animal || held >= kToCarryOff - 1;
+  const bool disarm = target.armed && !sight.playerMoving && target.range < kThrowReach;
+  auto wanted = [&](const Node& part) {
+    if (anyPart) return true;
+    if (disarm) return isAxeArm(part) && ties.part(&part) == 0;
+    return isLeg(part) && !ties.legTaken(parts, sideOf(part));
+  };
+  std::vector<Collider*> order = parts;
+  // Thighs before shins, and otherwise the biggest parts first: they are the easiest to hit.
+  auto rank = [](const Collider* c) {
+    const Vec3 size = c->bounds().size();
+    return isLeg(c->node()) ? float(legRank(c->node())) : 2 - size.x * size.y;
+  };
+  std::sort(order.begin(), order.end(),
+            [&](const Collider* a, const Collider* b) { return rank(a) < rank(b); });
+  for (const Collider* c : order) {
+    if (!wanted(c->node())) continue;
+    Vec2 screen;
+    if (!sight.onPlayfield(c->bounds().center(), screen)) continue;
+    if (reachable(sight, root, screen, tap) && wanted(*tap.part)) return true;
+  }
+  // Nothing it wants shows: any part still counts toward carrying it off.
+  if (!disarm && !anyPart && target.range < 8) {
+    for (const Collider* c : order) {
+      Vec2 screen;
+      if (sight.onPlayfield(c->bounds().center(), screen) && reachable(sight, root, screen, tap))
+        return true;
+    }
+  }
+  return false;
+}
+
+// An axe in the air comes down the line from its thrower: a balloon sent at it meets it.
+bool BalloonHands::aimAtAxe(const Sight& sight, double now, Tap& tap, const Target*& chosen) const {
+  for (const Target& t : sight.targets) {
+    if (t.kind != TargetKind::Axe || t.range > kAxeReach || length(t.velocity) < kAxeFlying)
+      continue;
+    if (dot(t.velocity, sight.player - t.aim) <= 0) continue;  // falling away
+    const bool sent = std::any_of(shots_.begin(), shots_.end(), [&](const Shot& s) {
+      return s.root.get() == t.root.get() && s.lands >= now;
+    });
+    if (sent) continue;
+    tap.screen = t.screen;
+    tap.world = t.aim;
+    tap.part = t.root.get();
+    chosen = &t;
+    return true;
+  }
+  return false;
 }
 
 void BalloonHands::play(const Sight& sight, Finger& finger, double now) {
+  shots_.erase(std::remove_if(shots_.begin(), shots_.end(),
+                              [now](const Shot& s) { return !s.root || s.lands < now; }),
+               shots_.end());
   if (!sight.camera || now < readyAt_ || finger.down() || sight.balloonsShown < 1) return;
-  for (const Target* t : worthTargets(sight)) {
-    // A drone takes one balloon, an enemy three; a barrel is no use to lift.
-    if (t->kind == TargetKind::Barrel) continue;
-    const int wanted = t->kind == TargetKind::Enemy ? kBalloonsToLift : 1;
-    if (attempts_.recent(t->root.get(), now) >= wanted) continue;
-    const float flight = distance(sight.player, t->aim) / kBalloonSpeed;
-    Vec2 at = t->screen;
-    Vec2 ahead;
-    if (sight.onPlayfield(lead(*t, flight), ahead)) at = ahead;
-    finger.tap(at);
-    attempts_.note(t->root.get(), now, flight + kSettle);
-    readyAt_ = now + kCoolDown;
-    return;
+
+  Tap tap;
+  const Target* chosen = nullptr;
+  if (!aimAtAxe(sight, now, tap, chosen)) {
+    const Ties ties(shots_);
+    const float reach = sight.playerMoving ? kThrowReach : 30.f;
+    // Seconds until each one can hurt the standing player: an armed guard at once, a walker
+    // when it arrives, a guard that stands still only once it starts.
+    auto urgency = [&](const Target& t) {
+      if (t.kind == TargetKind::Drone) return 20.f + t.range;
+      if (t.armed && t.range < kThrowReach) return t.range / 100;
+      const float speed = horizontal(t.velocity);
+      if (speed > kWalking) return std::max(0.f, t.range - kContact) / speed;
+      return 40.f + t.range;
+    };
+    std::vector<const Target*> order;
+    for (const Target& t : sight.targets)
+      if ((t.kind == TargetKind::Enemy || t.kind == TargetKind::Drone) && t.range < reach)
+        order.push_back(&t);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Target* a, const Target* b) { return urgency(*a) < urgency(*b); });
+    for (const Target* t : order) {
+      if (t->kind == TargetKind::Drone) {
+        if (ties.root(t->root.get()) > 0) continue;
+        if (!reachable(sight, *t->root, t->screen, tap)) continue;
+      } else if (!aimAtEnemy(sight, ties, *t, tap)) {
+        continue;
+      }
+      chosen = t;
+      break;
+    }
   }
+  if (!chosen) return;
+  finger.tap(tap.screen);
+  const float flight = distance(sight.player, tap.world) / kBalloonSpeed;
+  shots_.push_back({chosen->root, Ref<Node>(tap.part), now + flight + kSettle});
+  readyAt_ = now + kCoolDown;
 }
 
 }  // namespace arc::autoplay

@@ -75,6 +75,7 @@ void CoinFlight::showCount() {
 }
 
 void CoinFlight::update() {
+  settleIcon();
   if (finished()) return;
   if (elapsed_ == 0) {
     // The card has been laid out by now: measure the two ends once per showing.
@@ -101,12 +102,14 @@ void CoinFlight::update() {
     if (!c->activeSelf()) c->setActive(true);
     place(*c, t);
   }
-  // The icon settles back after each bump.
-  if (to) {
-    float s = to->localScale().x;
-    s += (1 - s) * std::min(1.0f, 10 * time().unscaledDeltaTime);
-    to->setLocalScale({s, s, 1});
-  }
+}
+
+void CoinFlight::settleIcon() {
+  // After each bump, the last one included, the icon eases back to its own size.
+  if (!to) return;
+  float s = to->localScale().x;
+  s += (1 - s) * std::min(1.0f, 10 * time().unscaledDeltaTime);
+  to->setLocalScale({s, s, 1});
 }
 
 }  // namespace arc

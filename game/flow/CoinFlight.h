@@ -28,15 +28,15 @@ class CoinFlight : public Behaviour {
   void onEnable() override;
   void update() override;
 
-  // Gold shown before the reward and the reward itself; the counter ends at their sum.
+  // Gold shown before the reward; the counter ends at it plus the reward.
   int startGold() const { return startGold_; }
-  int landed() const { return landed_; }
   bool finished() const { return landed_ >= int(flying_.size()); }
 
  private:
   Vec2 canvasCentre(const Ref<Node>& n) const;
   void place(Node& c, float t) const;
   void showCount();
+  void settleIcon();
   std::vector<Ref<Node>> flying_;
   float elapsed_ = 0;
   int landed_ = 0;  // coins done, counting the ones a small reward leaves out

@@ -1,8 +1,8 @@
 #pragma once
 // The pause panel. Esc opens it (and closes it again), as does the window losing focus; while
-// it is open the engine is paused: no time passes, nothing moves, and only the panel's
-// controls answer. It offers resume, the control mode (ModeChoice buttons on the panel), sound
-// on or off, music on or off, volume down and up, and quit.
+// it is open the engine is paused: no time passes, nothing moves, the music holds, and only the
+// panel's controls answer. It offers resume, the control mode (ModeChoice buttons on the panel),
+// sound on or off, music on or off, volume down and up, and quit.
 #include "platform/core/Component.h"
 
 namespace arc {

@@ -151,7 +151,8 @@ void SceneController::StartLevel() {
   if (PC) PC->Init();
   AddToFadeOut(startButton.get());
   AddToFadeOut(coinGUI.get());
-  AddToFadeIn(balloonGUI.get());
+  // The gauge counts balloons; the other modes spend none.
+  if (PC && PC->balloonControls) AddToFadeIn(balloonGUI.get());
   log::info("Start event");
   events::sendNow(events::kLevelStart, events::levelStart(level));
 }

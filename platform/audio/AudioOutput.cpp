@@ -97,4 +97,10 @@ void AudioOutput::setMusicOn(bool on) {
   unlock();
 }
 
+void AudioOutput::setMusicPaused(bool on) {
+  lock();
+  mixer_.setMusicPaused(on);
+  unlock();
+}
+
 }  // namespace arc

@@ -31,6 +31,8 @@ class AudioOutput {
   bool muted() const { return mixer_.muted(); }
   void setMusicOn(bool on);
   bool musicOn() const { return mixer_.musicOn(); }
+  void setMusicPaused(bool on);
+  bool musicPaused() const { return mixer_.musicPaused(); }
 
  private:
   static void callback(void* self, unsigned char* stream, int bytes);

@@ -58,6 +58,16 @@ float Mixer::nextSample(Voice& v) {
   return (s[i] + (s[i + 1] - s[i]) * f) * v.volume;
 }
 
+float Mixer::nextMusicSample(const std::vector<float>& track) {
+  constexpr float kFadeStep = 1.0f / float(kMusicFadeFrames);
+  music_.gain = musicPaused_ ? std::max(0.0f, music_.gain - kFadeStep)
+                             : std::min(1.0f, music_.gain + kFadeStep);
+  if (music_.gain <= 0) return 0;  // paused: the track keeps its place
+  const float s = musicOn_ ? track[music_.position] * music_.volume * music_.gain : 0.0f;
+  music_.position = (music_.position + 1) % track.size();
+  return s;
+}
+
 void Mixer::mix(int16_t* out, int frames) {
   const float gain = muted_ ? 0.0f : volume_;
   const std::vector<float>* track =
@@ -66,10 +76,7 @@ void Mixer::mix(int16_t* out, int frames) {
     float sum = 0;
     for (Voice& v : voices_)
       if (v.sound >= 0) sum += nextSample(v);
-    if (track && !track->empty()) {
-      if (musicOn_) sum += (*track)[music_.position] * music_.volume;
-      music_.position = (music_.position + 1) % track->size();
-    }
+    if (track && !track->empty()) sum += nextMusicSample(*track);
     // A soft knee keeps many loud sounds at once from clipping hard.
     const float x = sum * gain;
     const float shaped = x / (1.0f + std::fabs(x) * 0.25f);

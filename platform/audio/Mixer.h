@@ -16,6 +16,8 @@ class Mixer {
   static constexpr int kVoices = 24;
   // At most this many copies of one sound play at once; a new one replaces the oldest.
   static constexpr int kCopiesPerSound = 3;
+  // A paused or resumed music track fades over this many frames (10 ms), so it never clicks.
+  static constexpr int kMusicFadeFrames = 441;
 
   // Keeps the sound; returns its id (0, 1, ...). Sounds must share the mixer's sample rate.
   int add(SoundBuffer sound);
@@ -33,6 +35,9 @@ class Mixer {
   bool muted() const { return muted_; }
   void setMusicOn(bool on) { musicOn_ = on; }
   bool musicOn() const { return musicOn_; }
+  // A paused track fades out and holds its place; resumed, it fades in from there.
+  void setMusicPaused(bool on) { musicPaused_ = on; }
+  bool musicPaused() const { return musicPaused_; }
 
   // Writes `frames` stereo frames (2 × frames values) and advances every voice.
   void mix(int16_t* out, int frames);
@@ -50,9 +55,11 @@ class Mixer {
     int sound = -1;
     size_t position = 0;
     float volume = 0;
+    float gain = 1;  // the pause fade, 0..1
   };
   Voice* freeVoiceFor(int id);
   float nextSample(Voice& v);
+  float nextMusicSample(const std::vector<float>& track);
 
   std::vector<SoundBuffer> sounds_;
   std::array<Voice, kVoices> voices_{};
@@ -61,6 +68,7 @@ class Mixer {
   float volume_ = 1;
   bool muted_ = false;
   bool musicOn_ = true;
+  bool musicPaused_ = false;
 };
 
 }  // namespace arc

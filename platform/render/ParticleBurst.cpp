@@ -24,18 +24,6 @@ Color mix(const Color& a, const Color& b, float t) {
   return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
 
-void appendQuad(const Vec3& c, const Vec3& halfRight, const Vec3& halfUp, const Color& color,
-                std::vector<WorldVertex>& out) {
-  Vec3 a = c - halfRight - halfUp, b = c + halfRight - halfUp;
-  Vec3 d = c + halfRight + halfUp, e = c - halfRight + halfUp;
-  out.push_back({a, color});
-  out.push_back({b, color});
-  out.push_back({d, color});
-  out.push_back({a, color});
-  out.push_back({d, color});
-  out.push_back({e, color});
-}
-
 }  // namespace
 
 void ParticleBurst::onEnable() {

@@ -12,6 +12,18 @@ Vec3 sideAt(const std::vector<Vec3>& p, size_t i, const Vec3& camera) {
   return glm::normalize(side);
 }
 
+// The quad a-b-c-d (in turn around it) as two triangles; a and b take one colour, c and d the
+// other.
+void appendCorners(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Color& ab,
+                   const Color& cd, std::vector<WorldVertex>& out) {
+  out.push_back({a, ab});
+  out.push_back({b, ab});
+  out.push_back({c, cd});
+  out.push_back({a, ab});
+  out.push_back({c, cd});
+  out.push_back({d, cd});
+}
+
 }  // namespace
 
 void appendRibbon(const std::vector<Vec3>& points, const std::function<float(float)>& widthAt,
@@ -26,28 +38,15 @@ void appendRibbon(const std::vector<Vec3>& points, const std::function<float(flo
     Vec3 half = sideAt(points, i, camera) * (widthAt(t) * 0.5f);
     Vec3 l = points[i] - half, r = points[i] + half;
     Color c = colorAt(t);
-    if (i > 0) {
-      out.push_back({prevL, prevC});
-      out.push_back({prevR, prevC});
-      out.push_back({r, c});
-      out.push_back({prevL, prevC});
-      out.push_back({r, c});
-      out.push_back({l, c});
-    }
+    if (i > 0) appendCorners(prevL, prevR, r, l, prevC, c, out);
     prevL = l, prevR = r, prevC = c;
   }
 }
 
-void appendBillboard(const Vec3& c, float size, const Color& color, const Vec3& right,
-                     const Vec3& up, std::vector<WorldVertex>& out) {
-  Vec3 r = right * (size * 0.5f), u = up * (size * 0.5f);
-  Vec3 a = c - r - u, b = c + r - u, d = c + r + u, e = c - r + u;
-  out.push_back({a, color});
-  out.push_back({b, color});
-  out.push_back({d, color});
-  out.push_back({a, color});
-  out.push_back({d, color});
-  out.push_back({e, color});
+void appendQuad(const Vec3& c, const Vec3& halfRight, const Vec3& halfUp, const Color& color,
+                std::vector<WorldVertex>& out) {
+  appendCorners(c - halfRight - halfUp, c + halfRight - halfUp, c + halfRight + halfUp,
+                c - halfRight + halfUp, color, color, out);
 }
 
 }  // namespace arc

@@ -18,8 +18,8 @@ void appendRibbon(const std::vector<Vec3>& points, const std::function<float(flo
                   const std::function<Color(float)>& colorAt, const Vec3& cameraPosition,
                   std::vector<WorldVertex>& out);
 
-// A square of side `size` centred on `center`, spanned by the camera's right and up axes.
-void appendBillboard(const Vec3& center, float size, const Color& color, const Vec3& right,
-                     const Vec3& up, std::vector<WorldVertex>& out);
+// A quad centred on `center` reaching `halfRight` and `halfUp` from it, as two triangles.
+void appendQuad(const Vec3& center, const Vec3& halfRight, const Vec3& halfUp, const Color& color,
+                std::vector<WorldVertex>& out);
 
 }  // namespace arc

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GraphicsContext.h"
+#include "platform/render/OffscreenTarget.h"
 
 namespace arc {
 
@@ -41,30 +42,15 @@ bool renderToImage(Scene& scene, int width, int height, Image& out, std::string&
     error = "no OpenGL 3.3 context available";
     return false;
   }
-  GLuint fbo = 0, colour = 0, depth = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glGenRenderbuffers(1, &colour);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-  glGenRenderbuffers(1, &depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (complete) {
-    g->renderer().render(scene, {0, 0, width, height});
-    readPixels(0, 0, width, height, out);
-  } else {
+  OffscreenTarget target(width, height);
+  if (!target.complete()) {
     error =
         "cannot make a " + std::to_string(width) + " x " + std::to_string(height) + " framebuffer";
+    return false;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteRenderbuffers(1, &colour);
-  glDeleteRenderbuffers(1, &depth);
-  glDeleteFramebuffers(1, &fbo);
-  return complete;
+  g->renderer().render(scene, {0, 0, width, height});
+  readPixels(0, 0, width, height, out);
+  return true;
 }
 
 bool saveScreenshot(const std::string& png) {

@@ -150,4 +150,52 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// One instance per outlined mesh: its placement, rim colour and width. Vertices move away from
+// the mesh's origin by the width times their distance to the camera.
+inline constexpr const char* kOutlineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in float iWidth;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+out vec4 vColor;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vec3 away = world.xyz - iModel3.xyz;
+  float len = length(away);
+  if (len > 1e-5) world.xyz += away / len * iWidth * distance(uCameraPosition, world.xyz);
+  vColor = iColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kOutlineFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Depth only, from the light: one instance per shadow caster, its placement.
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  gl_Position = uLightViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
 }  // namespace arc::shaders

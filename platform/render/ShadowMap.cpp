@@ -11,29 +11,12 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/Shaders.h"
 
 namespace arc {
 namespace {
 
-constexpr const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-uniform mat4 uLightViewProjection;
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  gl_Position = uLightViewProjection * model * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kDepthFragment = R"(#version 330 core
-void main() {}
-)";
-
 constexpr GLuint kShadowUnit = 1;
-constexpr GLuint kFirstInstanceAttribute = 2;
 constexpr float kLightDistance = 60;  // metres from the map's centre back toward the light
 constexpr float kBehind = 3;          // metres behind the camera that casters may stand
 
@@ -42,11 +25,10 @@ constexpr float kBehind = 3;          // metres behind the camera that casters m
 ShadowMap::~ShadowMap() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (texture_) glDeleteTextures(1, &texture_);
-  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool ShadowMap::init(std::string& error) {
-  if (!depth_.build(kDepthVertex, kDepthFragment, error)) return false;
+  if (!depth_.build(shaders::kDepthVertex, shaders::kDepthFragment, error)) return false;
   glGenFramebuffers(1, &fbo_);
   glGenTextures(1, &texture_);
   resize(1);
@@ -98,7 +80,7 @@ void ShadowMap::fit(const Light& light, const Camera& camera) {
 }
 
 void ShadowMap::collect(const RenderRegistry& registry) {
-  items_.clear();
+  casters_.clear();
   // A caster counts when its origin is on the map and not far behind the camera (a software
   // rasteriser shades every caster's vertices on the main thread).
   const float reach = radius_ * 1.15f;
@@ -109,23 +91,7 @@ void ShadowMap::collect(const RenderRegistry& registry) {
     const Mat4& m = r->node().localToWorld();
     const Vec3 at(m[3]);
     if (distance(at, centre_) > reach || glm::dot(at - eye_, ahead_) < -kBehind) continue;
-    items_.push_back({filter->mesh.get(), &filter->mesh, m});
-  }
-  std::stable_sort(items_.begin(), items_.end(),
-                   [](const Item& a, const Item& b) { return a.key < b.key; });
-  models_.clear();
-  for (const Item& item : items_)
-    models_.push_back(item.model);
-}
-
-void ShadowMap::bindInstances(size_t first) {
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  for (GLuint c = 0; c < 4; ++c) {
-    GLuint at = kFirstInstanceAttribute + c;
-    glEnableVertexAttribArray(at);
-    glVertexAttribPointer(at, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                          reinterpret_cast<void*>(first * sizeof(Mat4) + c * sizeof(Vec4)));
-    glVertexAttribDivisor(at, 1);
+    casters_.add(filter->mesh, m);
   }
 }
 
@@ -150,34 +116,14 @@ int ShadowMap::render(const RenderRegistry& registry, const Light* light, const 
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   int draws = 0;
-  if (!items_.empty()) {
-    if (!instanceVbo_) glGenBuffers(1, &instanceVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    size_t bytes = models_.size() * sizeof(Mat4);
-    if (bytes > instanceCapacity_) {
-      instanceCapacity_ = bytes * 2;
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), models_.data());
+  if (!casters_.empty()) {
     depth_.use();
     depth_.set("uLightViewProjection", lightViewProjection_);
     // Pushed back a little, so lit faces do not shadow themselves.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    for (size_t first = 0; first < items_.size();) {
-      size_t end = first + 1;
-      while (end < items_.size() && items_[end].key == items_[first].key)
-        ++end;
-      const GpuMesh& g = cache.mesh(*items_[first].mesh);
-      glBindVertexArray(g.vao);
-      bindInstances(first);
-      glDrawElementsInstanced(GL_TRIANGLES, GLsizei(g.indexCount), GL_UNSIGNED_INT, nullptr,
-                              GLsizei(end - first));
-      ++draws;
-      first = end;
-    }
+    draws = casters_.draw(cache, {{0, 4, 4}});
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindVertexArray(0);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);

@@ -9,6 +9,7 @@
 
 #include "platform/core/Mesh.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/InstancedMeshes.h"
 
 namespace arc {
 
@@ -37,27 +38,19 @@ class ShadowMap {
   bool active() const { return active_; }
 
  private:
-  struct Item {
-    const Mesh* key;
-    const MeshPtr* mesh;
-    Mat4 model;
-  };
   void resize(int texels);
   void fit(const Light& light, const Camera& camera);
   void collect(const RenderRegistry& registry);
-  void bindInstances(size_t first);
 
   GlProgram depth_;
-  GLuint fbo_ = 0, texture_ = 0, instanceVbo_ = 0;
-  size_t instanceCapacity_ = 0;
+  GLuint fbo_ = 0, texture_ = 0;
   int texels_ = 0;
   bool active_ = false;
   float strength_ = 0;
   Mat4 lightViewProjection_{1};
   Vec3 centre_{0}, eye_{0}, ahead_{0, 0, 1};
   float radius_ = 0;
-  std::vector<Item> items_;  // reused every frame
-  std::vector<Mat4> models_;
+  InstancedMeshes<Mat4> casters_;  // each one's model matrix
 };
 
 }  // namespace arc

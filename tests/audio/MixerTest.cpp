@@ -2,6 +2,7 @@
 // mute, and how it shares its voices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -74,6 +75,35 @@ TEST(Mixer, MusicLoopsWithoutEnd) {
   EXPECT_EQ(out[2 * 3], out[2 * 13]);  // one loop later, the same sample
   EXPECT_EQ(out[2 * 13], out[2 * 23]);
   EXPECT_GT(out[2 * 9], out[2 * 3]);
+}
+
+TEST(Mixer, PausedMusicFadesOutHoldsItsPlaceAndFadesBackInFromThere) {
+  // A rising track: each output value tells which of its samples was playing.
+  SoundBuffer rising;
+  for (int i = 0; i < 20000; ++i)
+    rising.samples.push_back(0.8f * float(i) / 20000);
+  Mixer paused, steady;
+  paused.playMusic(paused.add(rising), 1);
+  steady.playMusic(steady.add(rising), 1);
+  const std::vector<int16_t> reference = mixFrames(steady, 8000);
+
+  const std::vector<int16_t> before = mixFrames(paused, 1000);
+  EXPECT_EQ(before[2 * 999], reference[2 * 999]);
+  paused.setMusicPaused(true);
+  const std::vector<int16_t> fade = mixFrames(paused, Mixer::kMusicFadeFrames);
+  EXPECT_LT(std::abs(int(fade.back())), std::abs(int(fade.front()))) << "fading, not cut";
+  EXPECT_EQ(peak(mixFrames(paused, 3000)), 0) << "silent while paused";
+
+  paused.setMusicPaused(false);
+  const std::vector<int16_t> resumed = mixFrames(paused, 2 * Mixer::kMusicFadeFrames);
+  EXPECT_LT(std::abs(int(resumed[0])), std::abs(int(resumed.back()))) << "fading in";
+  // Past the fade it plays at full level from about where it stopped, not 3000 frames on.
+  const int16_t heard = resumed.back();
+  const auto at = std::find(reference.begin(), reference.end(), heard);
+  ASSERT_NE(at, reference.end());
+  const long sample = long(at - reference.begin()) / 2;
+  EXPECT_GE(sample, 1000 + Mixer::kMusicFadeFrames);
+  EXPECT_LE(sample, 1000 + 3 * Mixer::kMusicFadeFrames);
 }
 
 TEST(Mixer, ASoundRepeatedFastKeepsThreeCopiesAndLeavesVoicesForOthers) {

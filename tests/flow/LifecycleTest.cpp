@@ -54,7 +54,7 @@ TEST_F(FlowTest, StartControlStartsTheLevelOnce) {
   EXPECT_NE(log::lastLine().find("Start event"), std::string::npos);
   seconds(1);
   EXPECT_FALSE(node("StartButton")->activeSelf());
-  EXPECT_GT(group("Gauge").alpha, 0.99f);
+  EXPECT_FLOAT_EQ(group("Gauge").alpha, 0) << "a thrower has no balloons to count";
 }
 
 TEST_F(FlowTest, TimerCountsRealTimeAndRoundsHalvesToEven) {

@@ -1,24 +1,24 @@
 // The shipped game scene as a player meets it: the mode choice and what it changes, its place
 // in the store across a relaunch, the pause panel, the rate button and the upgrade that says
 // why it cannot be bought.
+#include "game/enemies/EnemyController.h"
 #include "game/flow/FPSDisplay1.h"
 #include "game/flow/ModeChoice.h"
 #include "game/flow/PauseMenu.h"
 #include "game/flow/UpgradeAffordance.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SlowMotionTint.h"
-#include "platform/input/InputScript.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/ui/UIImage.h"
-#include "tests/flow/FlowFixture.h"
+#include "tests/flow/ShippedGameFixture.h"
 
 namespace arc::test {
 namespace {
 
-class PlayerChoicesTest : public FlowTest {
+class PlayerChoicesTest : public ShippedGameTest {
  protected:
   void SetUp() override {
-    FlowTest::SetUp();
-    Assets::instance().setRoot(ARC_ASSET_DIR);
+    ShippedGameTest::SetUp();
     relaunch();
   }
   // A new process on the same save folder, with the shipped settings' store page.
@@ -32,13 +32,6 @@ class PlayerChoicesTest : public FlowTest {
     script = InputScript();
     engine().onInput = [this](Engine& e) { script.feed(e); };
     launch();
-  }
-  void tap(const std::string& control, float after = 0.3f) {
-    ScriptedEvent e;
-    e.frame = engine().time.frameCount + 1;
-    e.control = control;
-    script.add(e);
-    seconds(after);
   }
   void key(Key k) {
     engine().input.queue(KeyEvent{k, true});
@@ -61,7 +54,6 @@ class PlayerChoicesTest : public FlowTest {
     return n && n->activeInHierarchy();
   }
   Color colourOf(const std::string& name) { return node(name)->getComponent<UIImage>()->color; }
-  InputScript script;
 };
 
 TEST_F(PlayerChoicesTest, AChosenModeIsStoredShownAndPlayedAfterARelaunch) {
@@ -89,12 +81,81 @@ TEST_F(PlayerChoicesTest, AChosenModeIsStoredShownAndPlayedAfterARelaunch) {
   EXPECT_TRUE(node("Tutorial1")->find("Panel/TextDraw")->activeSelf());
 
   seconds(2.5f);
-  tap("BalloonButton");
+  tap("BalloonButton", 2.5f);  // the level loads again for balloons
   EXPECT_TRUE(player().balloonControls);
   EXPECT_TRUE(active("/Canvas/Coins/UpgradePanel"));
   EXPECT_FALSE(active("/Canvas/Coins/GoldNote"));
   tap("StartButton", 1.0f);
   EXPECT_TRUE(active("/Canvas/Gauge/Icons/Fill0"));
+}
+
+// Armour is drawn when an enemy starts and never against balloons, so a change to or from
+// balloons on the start screen loads the level again; a change between the throwing modes
+// does not.
+TEST_F(PlayerChoicesTest, EnemiesWearArmourExactlyOutsideBalloonModeAfterAChoice) {
+  store().setInt("Level", 10);  // level 11, whose guards wear armour
+  store().setInt("CurrentScene", 10);
+  store().save();
+  relaunch();
+  seconds(2.5f);
+  auto armoured = [this] {
+    int pieces = 0, enemies = 0;
+    for (EnemyController* enemy : engine().scene().findAll<EnemyController>()) {
+      ++enemies;
+      for (const Ref<Node>& piece : enemy->allArmor)
+        if (piece && piece->activeSelf()) ++pieces;
+    }
+    EXPECT_GT(enemies, 0);
+    return pieces;
+  };
+  ASSERT_GT(armoured(), 0);
+
+  const int loads = engine().loadsDone();
+  tap("DrawButton", 2.5f);
+  EXPECT_EQ(engine().loadsDone(), loads);
+  EXPECT_GT(armoured(), 0);
+
+  tap("BalloonButton", 2.5f);
+  EXPECT_EQ(engine().loadsDone(), loads + 1);
+  EXPECT_TRUE(player().balloonControls);
+  EXPECT_EQ(armoured(), 0);
+  EXPECT_FALSE(SceneController::levelActive);
+
+  tap("ThrowButton", 2.5f);
+  EXPECT_EQ(engine().loadsDone(), loads + 2);
+  EXPECT_TRUE(player().trajectoryControls);
+  EXPECT_GT(armoured(), 0);
+  tap("StartButton", 1.0f);
+  EXPECT_TRUE(SceneController::levelActive);
+}
+
+// What a new player sees at the first stop of level 1 in each mode: that mode's hint alone, and
+// the balloon gauge only when there are balloons to count.
+TEST_F(PlayerChoicesTest, EachModeShowsItsOwnHintAndOnlyBalloonsShowTheGauge) {
+  struct Case {
+    const char* button;
+    const char* hint;
+    bool gauge;
+  } cases[] = {{"ThrowButton", "Text", false},
+               {"DrawButton", "TextDraw", false},
+               {"BalloonButton", "TextBalloon", true}};
+  for (const Case& c : cases) {
+    relaunch();
+    seconds(2.5f);
+    tap(c.button, 2.5f);  // balloons load the level again
+    tap("StartButton", 1.0f);
+    EXPECT_EQ(active("/Canvas/Gauge"), c.gauge) << c.button;
+    for (int frame = 0; frame < 600 && !player().stopped; ++frame)
+      frames(1);
+    ASSERT_TRUE(player().stopped) << c.button << ": at the first stop";
+    seconds(0.6f);  // the hint's fade
+    ASSERT_TRUE(active("/Canvas/Tutorial1")) << c.button;
+    for (const char* text : {"Text", "TextDraw", "TextBalloon"})
+      EXPECT_EQ(active(std::string("/Canvas/Tutorial1/Panel/") + text), text == std::string(c.hint))
+          << c.button << " " << text;
+    EXPECT_GT(node("Tutorial1")->getComponent<UIGroup>()->alpha, 0.99f) << c.button;
+    EXPECT_EQ(active("/Canvas/Gauge"), c.gauge) << c.button;
+  }
 }
 
 TEST_F(PlayerChoicesTest, AStoredModeThatIsNoModePlaysTheScenesOwn) {
@@ -109,9 +170,11 @@ TEST_F(PlayerChoicesTest, EscPausesTimeAndTheGameUntilResumed) {
   seconds(2.5f);
   tap("StartButton", 2.0f);
   ASSERT_TRUE(SceneController::levelActive);
+  EXPECT_FALSE(audio().musicPaused());
   key(Key::Escape);
   EXPECT_TRUE(engine().paused);
   EXPECT_TRUE(active("/PauseCanvas/Pause"));
+  EXPECT_TRUE(audio().musicPaused());
   const double before = engine().time.unscaledTime;
   const Vec3 at = player().node().position();
   const float timer = sc().passedTime;
@@ -123,6 +186,7 @@ TEST_F(PlayerChoicesTest, EscPausesTimeAndTheGameUntilResumed) {
   key(Key::Escape);
   EXPECT_FALSE(engine().paused);
   EXPECT_FALSE(active("/PauseCanvas/Pause"));
+  EXPECT_FALSE(audio().musicPaused());
   seconds(0.5f);
   EXPECT_GT(sc().passedTime, timer);
 }
@@ -146,6 +210,7 @@ TEST_F(PlayerChoicesTest, ThePanelSetsSoundQuitsAndChangesTheModeByRestartingThe
   tap("StartButton", 2.0f);
   tap("PauseButton");
   ASSERT_TRUE(engine().paused);
+  EXPECT_TRUE(audio().musicPaused());
   tap("SoundButton");
   tap("VolumeDown");
   tap("VolumeDown");
@@ -157,6 +222,7 @@ TEST_F(PlayerChoicesTest, ThePanelSetsSoundQuitsAndChangesTheModeByRestartingThe
   const int loads = engine().loadsDone();
   tap("PauseBalloon", 1.2f);
   EXPECT_FALSE(engine().paused);
+  EXPECT_FALSE(audio().musicPaused());
   EXPECT_EQ(store().getInt("ControlMode"), 3);
   EXPECT_EQ(engine().loadsDone(), loads + 1);
   EXPECT_TRUE(player().balloonControls);
@@ -180,7 +246,7 @@ TEST_F(PlayerChoicesTest, RatingOpensTheStorePageAndTheButtonStaysGone) {
 
 TEST_F(PlayerChoicesTest, AnUpgradeThatCannotBeBoughtLooksDisabledAndSaysWhy) {
   seconds(2.5f);
-  tap("BalloonButton");
+  tap("BalloonButton", 2.5f);
   const auto* state = node("UpgradeButton")->getComponent<UpgradeAffordance>();
   EXPECT_EQ(text("UpgradeNote"), "NEED 10 MORE GOLD");
   EXPECT_EQ(colourOf("UpgradeButton"), state->disabledColor);
