@@ -17,7 +17,15 @@ std::array<int, size_t(Sfx::Count)> g_ids = [] {
   return ids;
 }();
 std::array<int, size_t(Sfx::Count)> g_counts{};
+unsigned g_musicHolds = 0;
 }  // namespace
+
+void holdMusic(MusicHold why, bool on) {
+  const unsigned holds = on ? g_musicHolds | unsigned(why) : g_musicHolds & ~unsigned(why);
+  if (holds == g_musicHolds && audio().musicPaused() == (holds != 0)) return;
+  g_musicHolds = holds;
+  audio().setMusicPaused(holds != 0);
+}
 
 void play(Sfx sound, float volume) {
   if (sound == Sfx::Count) return;

@@ -33,5 +33,9 @@ void listenToEngine();
 // How many times each effect was asked for since start (heard or not): a quiet run's record.
 int playCount(Sfx sound);
 
+// Reasons for the music to hold its place; it plays on once none is left.
+enum class MusicHold : unsigned { Pause = 1, FullscreenAd = 2 };
+void holdMusic(MusicHold why, bool on);
+
 }  // namespace sfx
 }  // namespace arc
