@@ -16,7 +16,6 @@ std::array<int, size_t(Sfx::Count)> g_ids = [] {
   ids.fill(-1);
   return ids;
 }();
-std::array<int, size_t(Sfx::Count)> g_counts{};
 unsigned g_musicHolds = 0;
 }  // namespace
 
@@ -29,12 +28,7 @@ void holdMusic(MusicHold why, bool on) {
 
 void play(Sfx sound, float volume) {
   if (sound == Sfx::Count) return;
-  ++g_counts[size_t(sound)];
   if (const int id = g_ids[size_t(sound)]; id >= 0) audio().play(id, volume);
-}
-
-int playCount(Sfx sound) {
-  return sound == Sfx::Count ? 0 : g_counts[size_t(sound)];
 }
 
 void listenToEngine() {
