@@ -87,10 +87,14 @@ struct WalkEnd {
 // Walks a body from `feet` straight at the player standing at `stop` (feet height), the way a
 // guard walks: up steps, down drops, until a wall holds it or it reaches the player.
 WalkEnd walkTo(const Vec3& feet, const Vec3& stop) {
-  WalkEnd end{feet};
+  WalkEnd end;
+  end.at = feet;
   Vec3 dir = stop - feet;
   dir.y = 0;
-  if (length(dir) < 1e-3f) return {feet, true};
+  if (length(dir) < 1e-3f) {
+    end.reached = true;
+    return end;
+  }
   dir = normalize(dir);
   for (int i = 0; i < 400; ++i) {
     if (flatDistance(end.at, stop) <= 1.0f) {
