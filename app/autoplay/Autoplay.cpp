@@ -66,6 +66,7 @@ int runAutoplay(Engine& engine, const Options& o) {
   settings.mode = *o.autoplay;
   settings.first = o.levelsFirst;
   settings.last = o.levelsLast;
+  settings.frameSeconds = o.fixedDt;
   if (o.levelsAll) {
     std::string error;
     settings.first = 1;

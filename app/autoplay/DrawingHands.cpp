@@ -38,6 +38,8 @@ bool DrawingHands::plan(const Sight& sight, double now) {
   // crossed ground, so let that mark be the lead-in, not a target.
   Vec2 start = picked.front()->screen - Vec2(kLeadIn * sight.screenSize.x, 0);
   if (start.x < 0.03f * sight.screenSize.x) start.x = 0.03f * sight.screenSize.x;
+  // Never start on a control: the press would be the UI's.
+  if (!sight.playable(start)) start = picked.front()->screen;
   stroke_.push_back(start);
   for (const Target* t : picked) {
     const bool body = t->kind == TargetKind::Enemy;

@@ -10,7 +10,9 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGroup.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UiTraversal.h"
 
 namespace arc::autoplay {
 namespace {
@@ -22,6 +24,8 @@ constexpr uint32_t kGroundAndWalls = 1u << 0;
 constexpr float kSeeThroughSlack = 0.3f;  // a hit this close to the target is the target's floor
 constexpr float kSmoothing = 0.35f;       // share of a new motion sample
 constexpr float kMovingSpeed = 0.5f;      // m/s: the character walks
+constexpr float kFingerPad = 0.02f;       // share of the screen width around a control
+constexpr int kRelookFrames = 6;          // frames between walks of the scene for new things
 
 enum Layer {
   kBodyParts = 8,
@@ -67,9 +71,25 @@ bool kindOfLayer(int layer, Node& node, TargetKind& kind, Node*& root) {
   return true;
 }
 
-std::vector<Seen> gather(Scene& scene) {
+bool targetLayer(int layer) {
+  switch (layer) {
+    case kBodyParts:
+    case kKillParts:
+    case kBarrels:
+    case kWholeBodies:
+    case kBuilding:
+    case kAxes:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<Seen> gather(const std::vector<Ref<Collider>>& colliders) {
   std::vector<Seen> seen;
-  for (Collider* c : scene.findAll<Collider>()) {
+  for (const Ref<Collider>& ref : colliders) {
+    Collider* c = ref.get();
+    if (!c || c->destroyPending() || !c->node().activeInHierarchy()) continue;
     // An axe in the hand shows though its collider waits for the throw.
     if (!c->enabled() && c->layer() != kAxes) continue;
     TargetKind kind;
@@ -155,10 +175,23 @@ int countLit(const Node& node, float screenWidth) {
   return lit;
 }
 
-int countGauge(Scene& scene, float screenWidth) {
-  Node* gauge = scene.findByName("Gauge");
+int countGauge(const Node* gauge, float screenWidth) {
   if (!gauge || !gauge->activeInHierarchy()) return 0;
   return countLit(*gauge, screenWidth);
+}
+
+// What takes a press on the UI: a button, or an image that catches touches.
+bool takesTouches(const Node& node) {
+  if (const auto* b = node.getComponent<UIButton>(); b && b->enabled()) return true;
+  const auto* image = node.getComponent<UIImage>();
+  return image && image->enabled() && image->touchTarget;
+}
+
+bool holdsUi(const Node& root) {
+  if (root.getComponent<UIRect>()) return true;
+  for (size_t i = 0; i < root.childCount(); ++i)
+    if (root.child(i)->getComponent<UIRect>()) return true;
+  return false;
 }
 
 float horizontalDistance(const Vec3& a, const Vec3& b) {
@@ -172,8 +205,18 @@ bool Sight::onPlayfield(const Vec3& world, Vec2& screen) const {
   const Vec3 p = cam->worldToScreenPoint(world);
   if (p.z < kNearest) return false;
   screen = {p.x, p.y};
+  return playable(screen);
+}
+
+bool Sight::playable(Vec2 screen) const {
   const Vec2 f = screen / screenSize;
-  return f.x > kSideMargin && f.x < 1 - kSideMargin && f.y > kBottomBar && f.y < 1 - kTopBar;
+  if (f.x <= kSideMargin || f.x >= 1 - kSideMargin || f.y <= kBottomBar || f.y >= 1 - kTopBar)
+    return false;
+  const float pad = kFingerPad * screenSize.x;
+  for (const Rect& r : controls)
+    if (Rect{r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad}.contains(screen))
+      return false;
+  return true;
 }
 
 const Target* Sight::find(const Node* root) const {
@@ -199,6 +242,30 @@ Vec3 Eyes::watch(Node* root, const Vec3& position, double time) {
   return w->velocity;
 }
 
+void Eyes::learnScene(Engine& engine) {
+  // A scene's UI and its gauge come with the scene file; levels add only world nodes.
+  sceneKnown_ = true;
+  for (const auto& root : engine.scene().roots())
+    if (holdsUi(*root)) uiRoots_.emplace_back(root.get());
+  engine.scene().forEachNode(
+      [&](Node& node) {
+        if (!gauge_ && node.name == "Gauge") gauge_ = Ref<Node>(&node);
+      },
+      true);
+}
+
+void Eyes::readControls(Sight& s) const {
+  s.controls.clear();
+  const CanvasScale scale = CanvasScale::forScreen(s.screenSize);
+  const Rect canvas{0, 0, scale.size.x, scale.size.y};
+  auto note = [&](const UiVisit& v) {
+    if (v.touchable && v.alpha > 0.05f && takesTouches(v.node))
+      s.controls.push_back(scale.toScreen(v.canvasRect));
+  };
+  for (const Ref<Node>& root : uiRoots_)
+    if (root) detail::visitUi(*root, canvas, 1, true, note);
+}
+
 const Sight& Eyes::look(Engine& engine) {
   Sight& s = sight_;
   s.targets.clear();
@@ -219,9 +286,17 @@ const Sight& Eyes::look(Engine& engine) {
   s.playerMoving = dt > 0 && length(s.player - lastPlayer_) / dt > kMovingSpeed;
   lastPlayer_ = s.player;
   readPreview(*body, s.preview);
-  s.balloonsShown = countGauge(engine.scene(), s.screenSize.x);
+  if (!sceneKnown_) learnScene(engine);
+  s.balloonsShown = countGauge(gauge_.get(), s.screenSize.x);
+  readControls(s);
 
-  for (const Seen& seen : gather(engine.scene())) {
+  if (collidersAge_++ % kRelookFrames == 0) {
+    // Things come and go rarely; between walks of the scene the known ones are watched.
+    colliders_.clear();
+    for (Collider* c : engine.scene().findAll<Collider>())
+      if (targetLayer(c->layer())) colliders_.emplace_back(c);
+  }
+  for (const Seen& seen : gather(colliders_)) {
     if (seen.box.min == seen.box.max) continue;  // an axe whose holder shows no body
     Target t;
     t.kind = seen.kind;

@@ -2,17 +2,20 @@
 // What the autoplayer sees on one frame, and nothing more: the things a player could touch
 // (enemies, drones, barrels, props) projected to the screen by the main camera, only those in
 // view and not hidden behind the level's ground or walls, with the motion it has watched them
-// make; where its own character stands; and which UI controls are on screen.
+// make; where its own character stands; and which UI controls are on screen. A press on a
+// control (the pause button among them) is the UI's, so those spots are no playfield.
 #include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"
+#include "platform/render/DrawList2D.h"
 
 namespace arc {
 class Engine;
 class Node;
 class Camera;
+class Collider;
 }  // namespace arc
 
 namespace arc::autoplay {
@@ -41,10 +44,14 @@ struct Sight {
   std::vector<Target> targets;  // in view, nearest to the player first
   std::vector<Vec3> preview;    // the aim's preview line while it shows, world points
   int balloonsShown = 0;        // balloons on the HUD's gauge (balloon mode's budget)
+  std::vector<Rect> controls;   // screen rects of the UI that takes touches now
 
   // The on-screen point of a world point, or false when it is behind the camera or off the
-  // part of the screen that takes play (the HUD bar at the top, the banner at the bottom).
+  // part of the screen that takes play (the HUD bar at the top, the banner at the bottom, a
+  // control on the screen).
   bool onPlayfield(const Vec3& world, Vec2& screen) const;
+  // A screen point that a press would play on, not on the bars or a control.
+  bool playable(Vec2 screen) const;
   const Target* find(const Node* root) const;
 
   Camera* cam = nullptr;  // valid for this frame only
@@ -61,6 +68,11 @@ class Eyes {
   void forget() {
     watched_.clear();
     controls_.clear();
+    uiRoots_.clear();
+    gauge_ = {};
+    sceneKnown_ = false;
+    colliders_.clear();
+    collidersAge_ = 0;
   }
 
  private:
@@ -77,6 +89,13 @@ class Eyes {
     Ref<Node> node;  // none: the scene has no such button
   };
   std::vector<Control> controls_;  // UI buttons looked up in this scene
+  void learnScene(Engine& engine);
+  void readControls(Sight& s) const;
+  bool sceneKnown_ = false;               // the scene's UI roots and gauge are looked up
+  std::vector<Ref<Node>> uiRoots_;        // the scene's roots that hold UI
+  Ref<Node> gauge_;                       // the balloon gauge of the HUD
+  std::vector<Ref<Collider>> colliders_;  // on the layers of things worth seeing
+  int collidersAge_ = 0;                  // looks since the last walk of the scene
   Vec3 lastPlayer_{0};
   Sight sight_;
 };

@@ -9,15 +9,17 @@
 namespace arc::autoplay {
 namespace {
 
-constexpr double kTapRepeat = 0.5;         // real seconds between taps on the same screen
-constexpr double kStuckRealSeconds = 90;  // also stuck when game time barely moves this long
-constexpr double kLongestAttempt = 300;    // game seconds, progress or not
-constexpr double kReloadWait = 5;          // real seconds for the result control to reload
+constexpr double kTapRepeat = 0.5;  // real seconds between taps on the same screen
+constexpr double kReloadWait = 5;   // real seconds for the result control to reload
+constexpr double kStartWait = 60;   // real seconds for the start control to show
 
 }  // namespace
 
 LevelLoop::LevelLoop(Engine& engine, const LoopSettings& settings)
-    : engine_(engine), settings_(settings), hands_(makeHands(settings.mode)) {
+    : engine_(engine),
+      settings_(settings),
+      hands_(makeHands(settings.mode)),
+      stuck_(settings.stuck) {
   level_ = settings.first;
 }
 
@@ -38,10 +40,9 @@ void LevelLoop::prepareSave() {
 bool LevelLoop::tapControl(const char* name) {
   Vec2 at;
   if (!eyes_.controlShown(engine_, name, at)) return false;
-  const double now = engine_.time.unscaledTime;
-  if (lastTap_ >= 0 && now - lastTap_ < kTapRepeat) return true;
+  if (lastTap_ >= 0 && real_ - lastTap_ < kTapRepeat) return true;
   finger_.tap(at);
-  lastTap_ = now;
+  lastTap_ = real_;
   return true;
 }
 
@@ -54,12 +55,13 @@ void LevelLoop::newScene() {
   lastTap_ = -1;
   if (phase_ != Phase::Done) phase_ = Phase::Waiting;
   frames_ = 0;
-  progressAtReal_ = engine_.time.unscaledTime;
+  sceneAt_ = real_;
 }
 
-// The consent panel of a first launch and a full-screen ad come before anything else.
+// The consent panel of a first launch, the pause panel and a full-screen ad come before
+// anything else.
 bool LevelLoop::answerOverlays() {
-  if (tapControl("Accept")) return true;
+  if (tapControl("Accept") || tapControl("ResumeButton")) return true;
   Vec2 at;
   if (!eyes_.controlShown(engine_, "CloseButton", at)) return false;
   Node* label = engine_.scene().findByName("CloseLabel");
@@ -71,14 +73,10 @@ bool LevelLoop::answerOverlays() {
 void LevelLoop::waitForStart() {
   if (SceneController::levelActive) {
     phase_ = Phase::Playing;
-    startedAt_ = progressAt_ = engine_.time.time;
-    progressAtReal_ = engine_.time.unscaledTime;
-    lastProgress_ = SceneController::progress;
-    lastKills_ = SceneController::kills;
+    stuck_.start(engine_.time.time, SceneController::progress, SceneController::kills);
     return;
   }
-  if (!tapControl("StartButton") &&
-      engine_.time.unscaledTime - progressAtReal_ > settings_.stuckAfter) {
+  if (!tapControl("StartButton") && real_ - sceneAt_ > kStartWait) {
     // No start control ever came up.
     record("stuck", 0, 0, -1);
     next(false);
@@ -93,16 +91,8 @@ void LevelLoop::play() {
   }
   const double now = engine_.time.time;
   hands_->play(eyes_.sight(), finger_, now);
-  if (SceneController::progress != lastProgress_ || SceneController::kills != lastKills_) {
-    lastProgress_ = SceneController::progress;
-    lastKills_ = SceneController::kills;
-    progressAt_ = now;
-    progressAtReal_ = engine_.time.unscaledTime;
-  }
-  const bool stuck = now - progressAt_ > settings_.stuckAfter ||
-                     engine_.time.unscaledTime - progressAtReal_ > kStuckRealSeconds ||
-                     now - startedAt_ > kLongestAttempt;
-  if (!stuck) return;
+  if (!stuck_.frame(now, settings_.frameSeconds, SceneController::progress, SceneController::kills))
+    return;
   const SceneController* sc = engine_.scene().findFirst<SceneController>();
   record("stuck", sc ? sc->roundedTime : 0, SceneController::kills, sc ? sc->currentScene : -1);
   next(false);
@@ -149,19 +139,20 @@ void LevelLoop::next(bool won) {
   phase_ = Phase::Reloading;
   lastTap_ = -1;
   leaveBy_ = won ? "NextButton" : "RetryButton";
-  leftAt_ = engine_.time.unscaledTime;
+  leftAt_ = real_;
   // A stuck level has no result screen: relaunch the game.
   if (!tapControl(leaveBy_)) engine_.loadScene(0);
 }
 
 void LevelLoop::reload() {
   tapControl(leaveBy_);
-  if (engine_.time.unscaledTime - leftAt_ > kReloadWait) engine_.loadScene(0);
+  if (real_ - leftAt_ > kReloadWait) engine_.loadScene(0);
 }
 
 void LevelLoop::frame() {
   if (engine_.loadsDone() != loads_) newScene();
   ++frames_;
+  real_ += settings_.frameSeconds;
   eyes_.look(engine_);
   if (phase_ != Phase::Done && !answerOverlays()) {
     switch (phase_) {

@@ -1,8 +1,8 @@
 #pragma once
 // The autoplayer's way through the game: it answers the consent panel and closes ads like a
-// person, taps the start control, plays with its hands, reads the result screen, taps the next
-// level's control after a win or retry after a loss (three tries a level), and gives up on an
-// attempt that makes no progress for a minute of game time by relaunching the game.
+// person, resumes from the pause panel, taps the start control, plays with its hands, reads the
+// result screen, taps the next level's control after a win or retry after a loss (three tries a
+// level), and gives up on a stuck attempt (StuckWatch) by relaunching the game.
 //
 // The hands see only what the eyes see. The loop itself is the referee: it reads the level's
 // result, timer, kills and path progress from the game to write them down and to notice a
@@ -14,6 +14,7 @@
 #include "app/autoplay/Eyes.h"
 #include "app/autoplay/Finger.h"
 #include "app/autoplay/Hands.h"
+#include "app/autoplay/StuckWatch.h"
 
 namespace arc::autoplay {
 
@@ -21,7 +22,10 @@ struct LoopSettings {
   ControlMode mode = ControlMode::Trajectory;
   int first = 1, last = 1;  // level numbers, inclusive
   int tries = 3;            // attempts a level gets
-  double stuckAfter = 60;   // game seconds without progress
+  StuckLimits stuck;
+  // Real seconds a frame takes (the headless runner's fixed step): the loop's own clock, which
+  // runs on while the game's clocks stand (paused) or crawl.
+  double frameSeconds = 1.0 / 60;
 };
 
 class LevelLoop {
@@ -62,12 +66,12 @@ class LevelLoop {
   int loads_ = -1;
   int frames_ = 0;  // of this attempt
   size_t resultsSeen_ = 0;
+  double real_ = 0;           // real seconds since the run started
   double lastTap_ = -1;       // real seconds
   const char* leaveBy_ = "";  // the result control that reloads the scene
   double leftAt_ = 0;         // real seconds
-  double progressAt_ = 0, progressAtReal_ = 0;
-  double startedAt_ = 0;
-  int lastProgress_ = 0, lastKills_ = 0;
+  double sceneAt_ = 0;        // real seconds when this scene loaded
+  StuckWatch stuck_;
 };
 
 }  // namespace arc::autoplay

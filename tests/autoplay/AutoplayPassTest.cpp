@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include "tests/e2e/RunProcess.h"
 
 namespace arc {
@@ -45,7 +47,9 @@ TEST_P(AutoplayPass, EveryShippedLevelIsWon) {
   const std::string mode = GetParam();
   const int levels = shippedLevelCount();
   ASSERT_GT(levels, 0);
-  const fs::path dir = fs::temp_directory_path() / ("arc-autoplay-pass-" + mode);
+  // Per process: other checkouts on the same machine run this pass too.
+  const fs::path dir =
+      fs::temp_directory_path() / ("arc-autoplay-pass-" + mode + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   const fs::path report = dir / "report.json";
   const auto run =
@@ -74,11 +78,10 @@ TEST_P(AutoplayPass, EveryShippedLevelIsWon) {
                                   << " mode was not won: " << results[level];
   }
   EXPECT_EQ(run.code == 0, won.size() == size_t(levels)) << run.output;
+  fs::remove_all(dir);
 }
 
-// Trajectory is left out until its level-14 attempt on seed 1 ends: it runs on in barely moving
-// game time and the stuck rule does not end it, so the pass would outlast the test's limit.
-INSTANTIATE_TEST_SUITE_P(Modes, AutoplayPass, ::testing::Values("drawing", "balloon"),
+INSTANTIATE_TEST_SUITE_P(Modes, AutoplayPass, ::testing::Values("trajectory", "drawing", "balloon"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -15,6 +15,7 @@ class EyesTest : public GameTest {
  protected:
   void SetUp() override {
     startLevel(5);
+    eyes.forget();  // a new scene
     Node* ground = scene->createNode("Ground");
     ground->setPosition(Vec3(0, -0.5f, 0));
     ground->addComponent<BoxCollider>()->size = Vec3(200, 1, 200);

@@ -3,45 +3,30 @@
 #include "game/effects/CameraFraming.h"
 #include "game/effects/ImpactEffects.h"
 #include "game/flow/CoinFlight.h"
-#include "game/player/PlayerController.h"
 #include "platform/core/MeshFilter.h"
 #include "platform/core/MeshPrimitives.h"
-#include "platform/input/InputScript.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/slicer/Sliceable.h"
-#include "tests/flow/FlowFixture.h"
+#include "tests/flow/ShippedGameFixture.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace arc::test {
 namespace {
 
-class ShippedSceneTest : public FlowTest {
+class ShippedSceneTest : public ShippedGameTest {
  protected:
   void SetUp() override {
-    FlowTest::SetUp();
-    Assets::instance().setRoot(ARC_ASSET_DIR);
-    engine().buildScenes = {"scenes/game.json"};
-    engine().onInput = [this](Engine& e) { script.feed(e); };
+    ShippedGameTest::SetUp();
     launch();
     seconds(2.5f);
   }
-  void tap(const std::string& control, float after) {
-    ScriptedEvent e;
-    e.frame = engine().time.frameCount + 1;
-    e.action = ScriptedEvent::Action::Tap;
-    e.control = control;
-    script.add(e);
-    seconds(after);
-  }
-  PlayerController& player() { return *engine().scene().findFirst<PlayerController>(); }
   CameraFraming& framing() { return *engine().scene().findFirst<CameraFraming>(); }
   int livingParticles(const std::string& emitter) {
     return int(node(emitter)->getComponent<ParticleBurst>()->particles().size());
   }
-  InputScript script;
 };
 
 TEST_F(ShippedSceneTest, ACutFlashesAtTheCutFaceFromAPoolThatNeverAllocatesAgain) {

@@ -1,38 +1,19 @@
 // The real game scene: every designer reference is bound, and a scripted player taps start,
 // loses, retries and wins, leaving exactly the expected store and analytics lines.
-#include "tests/flow/FlowFixture.h"
-
-#include "game/player/PlayerController.h"
 #include "platform/core/Reflect.h"
-#include "platform/input/InputScript.h"
+#include "tests/flow/ShippedGameFixture.h"
 
 namespace arc::test {
 namespace {
 
-class GameSceneTest : public FlowTest {
+class GameSceneTest : public ShippedGameTest {
  protected:
-  void SetUp() override {
-    FlowTest::SetUp();
-    Assets::instance().setRoot(ARC_ASSET_DIR);
-    engine().buildScenes = {"scenes/game.json"};
-    engine().onInput = [this](Engine& e) { script.feed(e); };
-  }
-  // Taps a UI control by name on the next frame, then runs `after` seconds.
-  void tap(const std::string& control, float after) {
-    ScriptedEvent e;
-    e.frame = engine().time.frameCount + 1;
-    e.action = ScriptedEvent::Action::Tap;
-    e.control = control;
-    script.add(e);
-    seconds(after);
-  }
   std::vector<std::string> analyticsText() {
     std::vector<std::string> out;
     for (auto& line : analyticsLines())
       out.push_back(line.dump());
     return out;
   }
-  InputScript script;
 };
 
 TEST_F(GameSceneTest, EveryDesignerReferenceIsBound) {

@@ -1,0 +1,69 @@
+// The autoplayer's way through the shipped game scene when the game stops: it never presses
+// where a control takes the touch (the pause button), it resumes from the pause panel like a
+// person, and an attempt in a game that stands still ends as stuck instead of running forever.
+#include "app/autoplay/LevelLoop.h"
+
+#include "game/flow/PauseMenu.h"
+#include "tests/flow/FlowFixture.h"
+
+namespace arc::test {
+namespace {
+
+class LevelLoopTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    Assets::instance().setRoot(ARC_ASSET_DIR);
+    engine().buildScenes = {"scenes/game.json"};
+    settings.first = settings.last = 1;
+  }
+  // The loop answers the consent panel and taps start: run until level 1 is on.
+  void startLevel(autoplay::LevelLoop& loop) {
+    loop.prepareSave();
+    launch();
+    ASSERT_FALSE(SceneController::levelActive);
+    engine().onInput = [&loop](Engine&) { loop.frame(); };
+    for (int i = 0; i < 20 * 60 && !SceneController::levelActive; ++i)
+      frames(1);
+    ASSERT_TRUE(SceneController::levelActive);
+  }
+  autoplay::LoopSettings settings;
+};
+
+TEST_F(LevelLoopTest, ThePauseButtonIsNoPlayfield) {
+  autoplay::LevelLoop loop(engine(), settings);
+  startLevel(loop);
+  autoplay::Eyes eyes;
+  const autoplay::Sight& sight = eyes.look(engine());
+  Vec2 pause;
+  ASSERT_TRUE(eyes.controlShown(engine(), "PauseButton", pause));
+  EXPECT_FALSE(sight.playable(pause));
+  EXPECT_FALSE(sight.playable(pause - Vec2(0, 0.035f * sight.screenSize.y)));  // its lower edge
+  EXPECT_TRUE(sight.playable(sight.screenSize * Vec2(0.5f, 0.6f)));
+}
+
+TEST_F(LevelLoopTest, ResumesFromThePausePanel) {
+  autoplay::LevelLoop loop(engine(), settings);
+  startLevel(loop);
+  engine().scene().findFirst<PauseMenu>()->Open();
+  ASSERT_TRUE(engine().paused);
+  seconds(1.5f);
+  EXPECT_FALSE(engine().paused);
+  EXPECT_TRUE(loop.attempts().empty() || loop.attempts().back().result != "stuck");
+}
+
+TEST_F(LevelLoopTest, AnAttemptInAGameThatStandsStillEndsStuck) {
+  autoplay::LevelLoop loop(engine(), settings);
+  startLevel(loop);
+  engine().paused = true;  // no panel to answer: the game's clocks stand
+  const int started = engine().time.frameCount;
+  for (int i = 0; i < 120 * 60 && loop.attempts().empty(); ++i)
+    frames(1);
+  ASSERT_EQ(loop.attempts().size(), 1u);
+  EXPECT_EQ(loop.attempts()[0].result, "stuck");
+  const double realSeconds = (engine().time.frameCount - started) / 60.0;
+  EXPECT_NEAR(realSeconds, settings.stuck.realWithoutProgress, 1.0);
+}
+
+}  // namespace
+}  // namespace arc::test
