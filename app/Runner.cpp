@@ -211,11 +211,12 @@ bool writeRunReport(Engine& engine, const Options& o, int frames, std::vector<do
   report.update(buildReportSections());
   if (extra.is_object()) report.update(extra);
   std::ofstream out(o.reportFile);
+  if (out) out << report.dump(2) << "\n";
+  out.close();  // a full disk shows only when the last bytes go out
   if (!out) {
     std::fprintf(stderr, "arcblade: cannot write the report %s\n", o.reportFile.c_str());
     return false;
   }
-  out << report.dump(2) << "\n";
   return true;
 }
 

@@ -16,17 +16,11 @@ std::array<int, size_t(Sfx::Count)> g_ids = [] {
   ids.fill(-1);
   return ids;
 }();
-std::array<int, size_t(Sfx::Count)> g_counts{};
 }  // namespace
 
 void play(Sfx sound, float volume) {
   if (sound == Sfx::Count) return;
-  ++g_counts[size_t(sound)];
   if (const int id = g_ids[size_t(sound)]; id >= 0) audio().play(id, volume);
-}
-
-int playCount(Sfx sound) {
-  return sound == Sfx::Count ? 0 : g_counts[size_t(sound)];
 }
 
 void listenToEngine() {

@@ -30,8 +30,6 @@ void play(Sfx sound, float volume = 1);
 int makeGameSounds();
 // Makes cuts and UI presses sound: the engine tells of them, not the game's behaviours.
 void listenToEngine();
-// How many times each effect was asked for since start (heard or not): a quiet run's record.
-int playCount(Sfx sound);
 
 }  // namespace sfx
 }  // namespace arc

@@ -28,9 +28,8 @@ class CoinFlight : public Behaviour {
   void onEnable() override;
   void update() override;
 
-  // Gold shown before the reward and the reward itself; the counter ends at their sum.
+  // Gold shown before the reward; the counter ends at it plus the reward.
   int startGold() const { return startGold_; }
-  int landed() const { return landed_; }
   bool finished() const { return landed_ >= int(flying_.size()); }
 
  private:

@@ -63,7 +63,16 @@ void ModeChoice::Choose(const std::string& modeName) {
     sc->RestartScene();
     return;
   }
+  const bool wasBalloon = isBalloonScene();
   setMode(*mode);
+  // Enemies dress for the mode once, when they start (no armour against balloons): a change
+  // to or from balloons loads the level again so that they dress for the new one.
+  if (sc && wasBalloon != (*mode == ControlMode::Balloon)) sc->RestartScene();
+}
+
+bool ModeChoice::isBalloonScene() const {
+  const PlayerController* player = scene()->findFirst<PlayerController>(true);
+  return player && controlModeOf(*player) == ControlMode::Balloon;
 }
 
 void ModeChoice::setMode(ControlMode mode) {

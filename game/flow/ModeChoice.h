@@ -27,7 +27,8 @@ class ModeChoice : public Behaviour {
   void start() override;
 
   // Bound to the buttons with "trajectory", "drawing" or "balloon". Before the level starts the
-  // mode changes at once; during a level it restarts the level in the new mode.
+  // mode changes at once (and the level loads again when balloons come or go, which the
+  // enemies' armour follows); during a level it restarts the level in the new mode.
   void Choose(const std::string& modeName);
 
   // The stored choice, if the player made one.
@@ -36,6 +37,7 @@ class ModeChoice : public Behaviour {
 
  private:
   void setMode(ControlMode mode);
+  bool isBalloonScene() const;
   void showChosen(ControlMode mode);
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -19,7 +20,8 @@ void StrokeMarkers::reflect(Reflector& r) {
 void StrokeMarkers::onGUI() {
   if (!PC) PC = scene()->findFirst<PlayerController>();
   Camera* cam = Camera::main();
-  if (!PC || !cam || !PC->drawingControls) return;
+  // A level that ended mid-stroke leaves its markers behind: they never paint over the cards.
+  if (!SceneController::levelActive || !PC || !cam || !PC->drawingControls) return;
   const auto& markers = PC->drawingModeTargets;
   const float d = size * float(engine().screenWidth);
   // Mirrors the throw's own rule: with two or more markers, a stroke that touched open

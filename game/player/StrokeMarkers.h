@@ -1,7 +1,8 @@
 #pragma once
 // Shows where a drawing-mode stroke will throw: a numbered ring over every marker the stroke
 // has left, in throwing order, from the first sample until its shuriken leaves. A marker that
-// will be passed over (the stroke's start when it began on open ground) is drawn faint.
+// will be passed over (the stroke's start when it began on open ground) is drawn faint. Only
+// while the level runs: the cards that end it stay clear.
 #include "platform/core/Component.h"
 
 namespace arc {

@@ -194,6 +194,8 @@ bool saveObj(const std::string& path, const Mesh& mesh, std::string& error) {
     }
     out << '\n';
   }
+  out.close();  // a full disk shows only when the last bytes go out
+  if (!out) error = path + ": could not be written in full";
   return bool(out);
 }
 

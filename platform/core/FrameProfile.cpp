@@ -28,15 +28,17 @@ void FrameProfile::endFrame() {
 
 void FrameProfile::charge(Clock::time_point now) {
   if (depth_ > 0)
-    current_[size_t(stack_[size_t(depth_ - 1)])] +=
+    current_[size_t(stack_[size_t(std::min(depth_, kMaxDepth) - 1)])] +=
         std::chrono::duration<double, std::milli>(now - since_).count();
   since_ = now;
 }
 
 void FrameProfile::enter(FramePhase p) {
   charge(Clock::now());
-  // Deeper nesting than any frame uses keeps charging the innermost tracked phase.
-  if (depth_ < kMaxDepth) stack_[size_t(depth_++)] = p;
+  // Deeper nesting than any frame uses keeps charging the innermost tracked phase, and is
+  // still counted so that each leave matches its enter.
+  if (depth_ < kMaxDepth) stack_[size_t(depth_)] = p;
+  ++depth_;
 }
 
 void FrameProfile::leave() {

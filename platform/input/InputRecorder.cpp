@@ -59,6 +59,7 @@ void InputRecorder::capture(const Engine& e) {
 bool InputRecorder::save(const std::string& path, std::string& error) const {
   std::ofstream out(path, std::ios::trunc);
   if (out) out << script_.dump(1) << "\n";
+  out.close();  // a full disk shows only when the last bytes go out
   if (!out) {
     error = path + ": cannot be written";
     return false;

@@ -514,7 +514,6 @@ void PhysicsWorld::fixedStep(float dt) {
     b->preStepAngular_ = toVec(b->body_->getAngularVelocity());
   }
   bt_->world->stepSimulation(dt, 0);
-  ++stepCount_;
   writeBackPoses();
   for (StepListener* l : listeners_)
     l->afterStep(dt);

@@ -43,7 +43,6 @@ class PhysicsWorld : public SceneSystem {
   btSoftRigidDynamicsWorld& bullet();
   btSoftBodyWorldInfo& softInfo();
   Scene& scene() { return scene_; }
-  int stepCount() const { return stepCount_; }
   void setGravity(const Vec3& g);
 
   // Pushes node poses and shape changes to Bullet (done before each step and each query).
@@ -103,7 +102,6 @@ class PhysicsWorld : public SceneSystem {
   std::unordered_map<const Node*, RigidBody*> bodyByNode_;
   bool bodiesDirty_ = true;  // depth order of bodies
   bool jointsDirty_ = true;
-  int stepCount_ = 0;
   uint32_t filtersVersion_ = 0;
 };
 

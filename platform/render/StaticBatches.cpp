@@ -59,13 +59,6 @@ bool StaticBatches::batched(const MeshRenderer& r) {
   return r.batch_.chunk >= 0;
 }
 
-int StaticBatches::batchedCount() const {
-  int n = 0;
-  for (const Chunk& c : chunks_)
-    n += c.members;
-  return n;
-}
-
 void StaticBatches::clear() {
   chunks_.clear();
 }

@@ -32,7 +32,6 @@ class StaticBatches {
   void update(const std::vector<MeshRenderer*>& renderers);
   static bool batched(const MeshRenderer& r);
   const std::vector<Chunk>& chunks() const { return chunks_; }
-  int batchedCount() const;
   void clear();
 
  private:

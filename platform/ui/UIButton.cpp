@@ -43,7 +43,6 @@ OpArg UIButton::parseArgument(const std::string& text) {
 }
 
 bool UIButton::press() {
-  ++presses_;
   Component* t = target.get();
   if (!t) {
     log::warn("button ", node().name, ": no target for \"", operation, "\"");

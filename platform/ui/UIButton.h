@@ -29,14 +29,10 @@ class UIButton : public Component {
   void awake() override;
   // Calls the bound operation; false (with a warning naming the node) when it cannot.
   bool press();
-  int pressCount() const { return presses_; }
 
   static OpArg parseArgument(const std::string& text);
   // Told of every press that reached its operation (the game's sound listens).
   static std::function<void(UIButton&)>& pressObserver();
-
- private:
-  int presses_ = 0;
 };
 
 }  // namespace arc

@@ -34,10 +34,8 @@ class AirTest : public GameTest {
     player->stopped = true;
   }
 
-  Node* spawn(const std::string& prefab, Vec3 pos, Node* parent = nullptr) {
-    std::string error;
-    Node* tmpl = Assets::instance().loadTemplate(prefab, error);
-    EXPECT_TRUE(tmpl) << error;
+  Node* spawn(const std::string& path, Vec3 pos, Node* parent = nullptr) {
+    Node* tmpl = prefab(path);
     if (!tmpl) return nullptr;
     Node* n = scene->instantiate(*tmpl, parent);
     n->setPosition(pos);

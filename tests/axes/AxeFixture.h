@@ -51,9 +51,7 @@ class AxeFixture : public GameTest {
 
   // The axe prefab at `pos`, facing along `forward`.
   AxeController* spawnAxe(Vec3 pos, Vec3 forward = kForward, Node* parent = nullptr) {
-    std::string error;
-    Node* tmpl = Assets::instance().loadTemplate("prefabs/axe.json", error);
-    EXPECT_TRUE(tmpl) << error;
+    Node* tmpl = prefab("prefabs/axe.json");
     if (!tmpl) return nullptr;
     Node* axe = scene->instantiate(*tmpl, parent);
     axe->setPosition(pos);

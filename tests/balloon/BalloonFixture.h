@@ -41,13 +41,6 @@ class BalloonFixture : public GameTest {
     player->stopped = true;
   }
 
-  Node* prefab(const std::string& path) {
-    std::string error;
-    Node* t = Assets::instance().loadTemplate(path, error);
-    EXPECT_TRUE(t) << error;
-    return t;
-  }
-
   Node* place(const std::string& path, Vec3 at, Quat rotation = kIdentity) {
     Node* t = prefab(path);
     if (!t) return nullptr;
@@ -73,15 +66,6 @@ class BalloonFixture : public GameTest {
   }
 
   int tiedBalloons() const { return int(scene->findAll<BalloonController>().size()); }
-
-  template <class F>
-  bool runUntil(F condition, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (condition()) return true;
-      engine.step(kStep);
-    }
-    return condition();
-  }
 };
 
 }  // namespace arc::test

@@ -32,10 +32,8 @@ class BarrelFixture : public GameTest {
     player = addIdlePlayer(Vec3(0, 1.5f, -30));
   }
 
-  Node* spawn(const std::string& prefab, Vec3 pos, Node* parent = nullptr) {
-    std::string error;
-    Node* tmpl = Assets::instance().loadTemplate(prefab, error);
-    EXPECT_TRUE(tmpl) << error;
+  Node* spawn(const std::string& path, Vec3 pos, Node* parent = nullptr) {
+    Node* tmpl = prefab(path);
     if (!tmpl) return nullptr;
     Node* n = scene->instantiate(*tmpl, parent);
     n->setPosition(pos);

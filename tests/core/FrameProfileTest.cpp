@@ -41,6 +41,20 @@ TEST(FrameProfile, NestedPhaseTimeIsChargedToTheInnerPhaseOnly) {
                    p.worst()[size_t(FramePhase::Contacts)] / 2);
 }
 
+TEST(FrameProfile, NestingDeeperThanTrackedStillReturnsToTheOuterPhase) {
+  FrameProfile p;
+  p.beginFrame();
+  p.enter(FramePhase::Physics);
+  for (int i = 0; i < 12; ++i)
+    p.enter(FramePhase::Contacts);
+  for (int i = 0; i < 12; ++i)
+    p.leave();
+  spin(2);
+  p.leave();
+  p.endFrame();
+  EXPECT_GE(p.last()[size_t(FramePhase::Physics)], 2.0);
+}
+
 // The engine charges its own phases; a phase left open between frames is dropped.
 TEST(FrameProfile, EngineFrameChargesItsPhases) {
   Engine e;

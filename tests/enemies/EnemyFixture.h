@@ -62,10 +62,8 @@ class EnemyFixture : public GameTest {
   // The enemy prefab at `feet`, facing +z; `setup` runs before its first frame, as the level
   // population would.
   template <class F>
-  EnemyController* spawn(Vec3 feet, F setup, const char* prefab = "prefabs/enemy.json") {
-    std::string error;
-    Node* tmpl = Assets::instance().loadTemplate(prefab, error);
-    EXPECT_TRUE(tmpl) << error;
+  EnemyController* spawn(Vec3 feet, F setup, const char* path = "prefabs/enemy.json") {
+    Node* tmpl = prefab(path);
     if (!tmpl) return nullptr;
     Node* root = scene->instantiate(*tmpl);
     root->setPosition(feet);
@@ -88,14 +86,6 @@ class EnemyFixture : public GameTest {
   }
 
   void stand(bool on) { player->stopped = on; }
-  template <class F>
-  bool runUntil(F condition, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (condition()) return true;
-      engine.step(kFrame);
-    }
-    return condition();
-  }
 };
 
 }  // namespace arc::test

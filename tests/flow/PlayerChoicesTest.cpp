@@ -1,6 +1,7 @@
 // The shipped game scene as a player meets it: the mode choice and what it changes, its place
 // in the store across a relaunch, the pause panel, the rate button and the upgrade that says
 // why it cannot be bought.
+#include "game/enemies/EnemyController.h"
 #include "game/flow/FPSDisplay1.h"
 #include "game/flow/ModeChoice.h"
 #include "game/flow/PauseMenu.h"
@@ -80,12 +81,52 @@ TEST_F(PlayerChoicesTest, AChosenModeIsStoredShownAndPlayedAfterARelaunch) {
   EXPECT_TRUE(node("Tutorial1")->find("Panel/TextDraw")->activeSelf());
 
   seconds(2.5f);
-  tap("BalloonButton");
+  tap("BalloonButton", 2.5f);  // the level loads again for balloons
   EXPECT_TRUE(player().balloonControls);
   EXPECT_TRUE(active("/Canvas/Coins/UpgradePanel"));
   EXPECT_FALSE(active("/Canvas/Coins/GoldNote"));
   tap("StartButton", 1.0f);
   EXPECT_TRUE(active("/Canvas/Gauge/Icons/Fill0"));
+}
+
+// Armour is drawn when an enemy starts and never against balloons, so a change to or from
+// balloons on the start screen loads the level again; a change between the throwing modes
+// does not.
+TEST_F(PlayerChoicesTest, EnemiesWearArmourExactlyOutsideBalloonModeAfterAChoice) {
+  store().setInt("Level", 10);  // level 11, whose guards wear armour
+  store().setInt("CurrentScene", 10);
+  store().save();
+  relaunch();
+  seconds(2.5f);
+  auto armoured = [this] {
+    int pieces = 0, enemies = 0;
+    for (EnemyController* enemy : engine().scene().findAll<EnemyController>()) {
+      ++enemies;
+      for (const Ref<Node>& piece : enemy->allArmor)
+        if (piece && piece->activeSelf()) ++pieces;
+    }
+    EXPECT_GT(enemies, 0);
+    return pieces;
+  };
+  ASSERT_GT(armoured(), 0);
+
+  const int loads = engine().loadsDone();
+  tap("DrawButton", 2.5f);
+  EXPECT_EQ(engine().loadsDone(), loads);
+  EXPECT_GT(armoured(), 0);
+
+  tap("BalloonButton", 2.5f);
+  EXPECT_EQ(engine().loadsDone(), loads + 1);
+  EXPECT_TRUE(player().balloonControls);
+  EXPECT_EQ(armoured(), 0);
+  EXPECT_FALSE(SceneController::levelActive);
+
+  tap("ThrowButton", 2.5f);
+  EXPECT_EQ(engine().loadsDone(), loads + 2);
+  EXPECT_TRUE(player().trajectoryControls);
+  EXPECT_GT(armoured(), 0);
+  tap("StartButton", 1.0f);
+  EXPECT_TRUE(SceneController::levelActive);
 }
 
 // What a new player sees at the first stop of level 1 in each mode: that mode's hint alone, and
@@ -101,7 +142,7 @@ TEST_F(PlayerChoicesTest, EachModeShowsItsOwnHintAndOnlyBalloonsShowTheGauge) {
   for (const Case& c : cases) {
     relaunch();
     seconds(2.5f);
-    tap(c.button);
+    tap(c.button, 2.5f);  // balloons load the level again
     tap("StartButton", 1.0f);
     EXPECT_EQ(active("/Canvas/Gauge"), c.gauge) << c.button;
     for (int frame = 0; frame < 600 && !player().stopped; ++frame)
@@ -205,7 +246,7 @@ TEST_F(PlayerChoicesTest, RatingOpensTheStorePageAndTheButtonStaysGone) {
 
 TEST_F(PlayerChoicesTest, AnUpgradeThatCannotBeBoughtLooksDisabledAndSaysWhy) {
   seconds(2.5f);
-  tap("BalloonButton");
+  tap("BalloonButton", 2.5f);
   const auto* state = node("UpgradeButton")->getComponent<UpgradeAffordance>();
   EXPECT_EQ(text("UpgradeNote"), "NEED 10 MORE GOLD");
   EXPECT_EQ(colourOf("UpgradeButton"), state->disabledColor);

@@ -42,9 +42,7 @@ class HazardsFixture : public GameTest {
   }
 
   EnemyController* spawnEnemy(Vec3 feet, bool onPlatform = false) {
-    std::string error;
-    Node* tmpl = Assets::instance().loadTemplate("prefabs/enemy.json", error);
-    EXPECT_NE(tmpl, nullptr) << error;
+    Node* tmpl = prefab("prefabs/enemy.json");
     if (!tmpl) return nullptr;
     Node* root = scene->instantiate(*tmpl);
     root->setPosition(feet);

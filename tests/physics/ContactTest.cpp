@@ -4,7 +4,20 @@
 namespace arc::test {
 namespace {
 
-using ContactTest = PhysicsTest;
+class ContactTest : public PhysicsTest {
+ protected:
+  // A small swept trigger carried from x = -0.6 to x = 0.6 within one step; what it met.
+  ContactLog* sweepBladeAcross() {
+    Node* blade = ball("blade", {-0.6f, 0, 0}, 0.02f, 0, true);
+    blade->getComponent<Collider>()->sweptTrigger = true;
+    blade->addComponent<RigidBody>()->setKinematic(true);
+    auto* log = blade->addComponent<ContactLog>();
+    frames(1);
+    blade->setPosition({0.6f, 0, 0});
+    frames(1);
+    return log;
+  }
+};
 
 TEST_F(ContactTest, BodyPassingThroughATriggerEntersAndLeavesOnce) {
   Node* zone = box("zone", {0, 0, 0}, {2, 2, 2}, 9, true);
@@ -166,17 +179,9 @@ TEST_F(ContactTest, SweptTriggerReportsCrossingsInOrder) {
   arm->setParent(enemy);
   Node* chest = box("chest", {0.1f, 0, 0}, {0.05f, 0.1f, 0.1f}, 8);
   chest->setParent(enemy);
-  Node* blade = ball("blade", {-0.6f, 0, 0}, 0.02f, 0, true);
-  blade->getComponent<Collider>()->sweptTrigger = true;
-  blade->addComponent<RigidBody>()->setKinematic(true);
-  auto* log = blade->addComponent<ContactLog>();
-  frames(1);
-  blade->setPosition({0.6f, 0, 0});
-  frames(1);
+  ContactLog* log = sweepBladeAcross();
   EXPECT_EQ(log->events, (std::vector<std::string>{"enter:zone", "enter:arm", "exit:arm",
                                                    "enter:chest", "exit:chest", "exit:zone"}));
-  auto* zoneLog = zone->getComponent<Collider>();
-  (void)zoneLog;
 }
 
 TEST_F(ContactTest, SweptTriggerCrossingsAtTheSameMomentComeInCreationOrder) {
@@ -185,13 +190,7 @@ TEST_F(ContactTest, SweptTriggerCrossingsAtTheSameMomentComeInCreationOrder) {
   std::vector<std::string> names{"a", "b", "c", "d"};
   for (const std::string& n : names)
     box(n, {0, 0, 0}, {0.1f, 0.1f, 0.1f}, 8)->addComponent<RigidBody>()->setKinematic(true);
-  Node* blade = ball("blade", {-0.6f, 0, 0}, 0.02f, 0, true);
-  blade->getComponent<Collider>()->sweptTrigger = true;
-  blade->addComponent<RigidBody>()->setKinematic(true);
-  auto* log = blade->addComponent<ContactLog>();
-  frames(1);
-  blade->setPosition({0.6f, 0, 0});
-  frames(1);
+  ContactLog* log = sweepBladeAcross();
   std::vector<std::string> expected;
   for (const char* kind : {"enter:", "exit:"})
     for (const std::string& n : names)

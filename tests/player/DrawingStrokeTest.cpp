@@ -1,8 +1,11 @@
 // Drawing a stroke: even sampling along the finger's path, the markers each kind of target gets,
-// the per-enemy cap, the fallback markers after an empty stretch, the trail, and presses that
-// the UI took.
+// the per-enemy cap, the fallback markers after an empty stretch, the trail, the numbered rings,
+// and presses that the UI took.
 #include <cmath>
 
+#include "game/flow/SceneController.h"
+#include "game/player/StrokeMarkers.h"
+#include "platform/ui/Gui.h"
 #include "tests/player/DrawingFixture.h"
 
 namespace arc::test {
@@ -242,6 +245,26 @@ TEST_F(DrawingStrokeTest, DrawingSlowsTheGameWhileTheStrokeLasts) {
   EXPECT_EQ(player->timeTarget, 1);
   frames(120);
   EXPECT_EQ(engine.time.timeScale, 1);
+}
+
+TEST_F(DrawingStrokeTest, TheNumberedRingsPaintOnlyWhileTheLevelRuns) {
+  SceneController::levelActive = true;
+  auto* rings = scene->createNode("StrokeMarkers")->addComponent<StrokeMarkers>();
+  Node* barrel = addBarrel(Vec3(0, 1.5f, 6));
+  player->allEnemies = {Ref<Node>(barrel)};
+  drawThrough({pixelOf(barrel->position())});
+  ASSERT_EQ(markerCount(), 1u);
+  auto painted = [&] {
+    DrawList2D list;
+    Gui::setTarget(&list);
+    rings->onGUI();
+    Gui::setTarget(nullptr);
+    return !list.empty();
+  };
+  EXPECT_TRUE(painted());
+  SceneController::levelActive = false;  // won or lost with the finger still down
+  EXPECT_FALSE(painted());
+  SceneController::levelActive = true;
 }
 
 // Claims every press for the UI, as a control under the finger would.

@@ -39,13 +39,6 @@ class RopeFixture : public GameTest {
     updater->setEnabled(false);  // the first tied balloon switches it on
   }
 
-  Node* prefab(const char* path) {
-    std::string error;
-    Node* t = Assets::instance().loadTemplate(path, error);
-    EXPECT_TRUE(t) << error;
-    return t;
-  }
-
   // The shipped projectile at `from`, flying toward `to`; `setup` runs before it wakes.
   template <class F>
   Attacher* launch(Vec3 from, Vec3 to, F setup) {
@@ -83,15 +76,6 @@ class RopeFixture : public GameTest {
   CreateRope* rope() const {
     Node* a = assembly();
     return a ? a->getComponentInChildren<CreateRope>(true) : nullptr;
-  }
-
-  template <class F>
-  bool runUntil(F condition, int limit = 300) {
-    for (int i = 0; i < limit; ++i) {
-      if (condition()) return true;
-      engine.step(kFrame);
-    }
-    return condition();
   }
 };
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "game/GameModule.h"
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
@@ -56,6 +58,22 @@ class GameTest : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i)
       engine.step(kStep);
+  }
+  // A shipped prefab's template; fails the test when it does not load.
+  Node* prefab(const std::string& path) {
+    std::string error;
+    Node* t = Assets::instance().loadTemplate(path, error);
+    EXPECT_TRUE(t) << error;
+    return t;
+  }
+  // Steps until `condition` holds, at most `limit` frames; whether it came to hold.
+  template <class F>
+  bool runUntil(F condition, int limit = 600) {
+    for (int i = 0; i < limit; ++i) {
+      if (condition()) return true;
+      engine.step(kStep);
+    }
+    return condition();
   }
 };
 
