@@ -118,12 +118,12 @@ std::vector<Seen> gather(const std::vector<Ref<Collider>>& colliders) {
       if (same != seen.end())
         same->armed = true;
       else
-        seen.push_back({kind, root, Bounds{}, true});
+        seen.push_back({kind, root, Bounds{}, true, {}});
       continue;
     }
     const Bounds b = c->bounds();
     if (same == seen.end()) {
-      seen.push_back({kind, root, b});
+      seen.push_back({kind, root, b, false, {}});
       same = seen.end() - 1;
     } else if (same->box.size() == Vec3(0) && same->box.min == Vec3(0)) {
       same->box = b;
