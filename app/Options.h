@@ -32,7 +32,7 @@ struct Options {
   std::optional<ControlMode> autoplay;
   int levelsFirst = 1, levelsLast = 1;
   bool levelsAll = false;  // every level template of the game scene, from level 1
-  bool validate = false;            // --validate [--assets DIR]
+  bool validate = false;   // --validate [--assets DIR]
   // --slice MESH.obj --plane nx ny nz d --out DIR
   std::string sliceMesh;
   std::vector<float> slicePlane;

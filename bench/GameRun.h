@@ -156,6 +156,16 @@ class GameRun {
     return false;
   }
 
+  // Starts the level and walks to its first guarded waypoint: "" there, or what went wrong.
+  std::string toGuardedWaypoint() {
+    if (!error_.empty()) return error_;
+    if (!startLevel()) return "level " + std::to_string(kLevel) + " did not start";
+    if (walkToGuardedWaypoint()) return "";
+    return SceneController::levelActive
+               ? "the player never stood at a guarded waypoint"
+               : "the level ended before the player stood at a guarded waypoint";
+  }
+
   // A straight throw at the chest of the guard the player is facing: press on it, release on
   // the same spot two frames later.
   bool throwAtClosestGuard() {

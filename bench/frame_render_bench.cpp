@@ -21,8 +21,8 @@ void BM_RenderedGuardedFrame(benchmark::State& state) {
   GameRun run;
   run.engine().screenWidth = width;
   run.engine().screenHeight = height;
-  if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint())
-    return state.SkipWithError("the player never stood at a guarded waypoint");
+  if (std::string why = run.toGuardedWaypoint(); !why.empty())
+    return state.SkipWithError(why.c_str());
   OffscreenTarget target(width, height);
   if (!target.complete()) return state.SkipWithError("no framebuffer of that size");
   long drawAllocations = 0;

@@ -39,8 +39,8 @@ BENCHMARK(BM_FrameWalking)->UseManualTime()->Iterations(90)->Unit(benchmark::kMi
 // Standing at the first guarded waypoint while the guards move; no throws, so they keep coming.
 void BM_FrameAtGuardedWaypoint(benchmark::State& state) {
   GameRun run;
-  if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint())
-    return state.SkipWithError("the player never stood at a guarded waypoint");
+  if (std::string why = run.toGuardedWaypoint(); !why.empty())
+    return state.SkipWithError(why.c_str());
   run.guardsMoved();
   FrameTimes times;
   for (auto _ : state) {
@@ -65,9 +65,9 @@ void BM_ShurikenCutFrame(benchmark::State& state) {
   double worstAround = 0;  // the worst frame from the throw to half a second after the cut
   for (auto _ : state) {
     GameRun run;
-    if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint() ||
-        !run.throwAtClosestGuard())
-      return state.SkipWithError("no guard to throw at");
+    if (std::string why = run.toGuardedWaypoint(); !why.empty())
+      return state.SkipWithError(why.c_str());
+    if (!run.throwAtClosestGuard()) return state.SkipWithError("no guard to throw at");
     double cut = -1;
     for (int i = 0; i < 180 && cut < 0; ++i) {
       const int kills = SceneController::kills;
@@ -118,8 +118,8 @@ BENCHMARK(BM_SceneReload)->UseManualTime()->Iterations(10)->Unit(benchmark::kMil
 // not measured (their first frames and the first steps of their bodies).
 void BM_GuardedFrameWithEnemies(benchmark::State& state) {
   GameRun run;
-  if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint())
-    return state.SkipWithError("the player never stood at a guarded waypoint");
+  if (std::string why = run.toGuardedWaypoint(); !why.empty())
+    return state.SkipWithError(why.c_str());
   if (!run.addEnemiesUpTo(int(state.range(0))))
     return state.SkipWithError("no room for that many enemies");
   run.frames(30);
@@ -149,9 +149,9 @@ void BM_MassCut(benchmark::State& state) {
   std::vector<double> slicing;  // the cuts themselves, before the frame runs
   for (auto _ : state) {
     GameRun run;
-    if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint() ||
-        !run.addEnemiesUpTo(57))
-      return state.SkipWithError("the player never stood at a guarded waypoint with 57 enemies");
+    if (std::string why = run.toGuardedWaypoint(); !why.empty())
+      return state.SkipWithError(why.c_str());
+    if (!run.addEnemiesUpTo(57)) return state.SkipWithError("no room for 57 enemies");
     run.frames(30);
     Node* blade = run.engine().scene().createNode("Blade");
     const int kills = SceneController::kills;

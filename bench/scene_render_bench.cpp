@@ -28,8 +28,8 @@ void BM_LookAtGuardedStop(benchmark::State& state) {
   GameRun run;
   run.engine().screenWidth = kWidth;
   run.engine().screenHeight = kHeight;
-  if (!run.error().empty() || !run.startLevel() || !run.walkToGuardedWaypoint())
-    return state.SkipWithError("the player never stood at a guarded waypoint");
+  if (std::string why = run.toGuardedWaypoint(); !why.empty())
+    return state.SkipWithError(why.c_str());
   run.frames(90);  // the camera has eased in
   Scene& scene = run.engine().scene();
   if (look == Look::NoShadows)
