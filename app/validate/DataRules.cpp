@@ -11,13 +11,13 @@
 
 namespace arc::validate {
 
-namespace {
-
 bool has(const Node& n, const char* type) {
   for (const auto& c : n.components())
     if (std::string(c->type().name) == type) return true;
   return false;
 }
+
+namespace {
 
 bool inParents(const Node* n, const char* type) {
   for (; n; n = n->parent())

@@ -44,12 +44,6 @@ std::string fmt(float v) {
   return buf;
 }
 
-bool has(const Node& n, const char* type) {
-  for (const auto& c : n.components())
-    if (std::string(c->type().name) == type) return true;
-  return false;
-}
-
 void forEach(Node& n, const std::function<void(Node&)>& f) {
   f(n);
   for (const auto& c : n.children())

@@ -44,6 +44,9 @@ class NodePaths {
   std::vector<std::pair<const Node*, std::string>> paths_;
 };
 
+// Whether the node has a component of this type name.
+bool has(const Node& node, const char* type);
+
 // Runs every check on the folder and prints the report; returns the exit code.
 int run(const std::string& assetFolder);
 

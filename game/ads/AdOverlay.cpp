@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/audio/Sfx.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/sdk/Sdk.h"
@@ -64,6 +65,8 @@ void AdOverlay::showPresentation() {
   SimulatedAdNetwork* net = network();
   const AdPresentation* shown = net ? net->presentation() : nullptr;
   setActive(panel, shown != nullptr);
+  // A full-screen ad has the sound to itself.
+  sfx::holdMusic(sfx::MusicHold::FullscreenAd, shown != nullptr);
   if (!shown) return;
   const bool rewarded = shown->kind == FullscreenAdKind::Rewarded;
   setText(adTitle, rewarded ? "Rewarded video" : "Advertisement");

@@ -16,7 +16,15 @@ std::array<int, size_t(Sfx::Count)> g_ids = [] {
   ids.fill(-1);
   return ids;
 }();
+unsigned g_musicHolds = 0;
 }  // namespace
+
+void holdMusic(MusicHold why, bool on) {
+  const unsigned holds = on ? g_musicHolds | unsigned(why) : g_musicHolds & ~unsigned(why);
+  if (holds == g_musicHolds && audio().musicPaused() == (holds != 0)) return;
+  g_musicHolds = holds;
+  audio().setMusicPaused(holds != 0);
+}
 
 void play(Sfx sound, float volume) {
   if (sound == Sfx::Count) return;

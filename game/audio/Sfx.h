@@ -31,5 +31,9 @@ int makeGameSounds();
 // Makes cuts and UI presses sound: the engine tells of them, not the game's behaviours.
 void listenToEngine();
 
+// Reasons for the music to hold its place; it plays on once none is left.
+enum class MusicHold : unsigned { Pause = 1, FullscreenAd = 2 };
+void holdMusic(MusicHold why, bool on);
+
 }  // namespace sfx
 }  // namespace arc

@@ -12,11 +12,10 @@ namespace arc {
 namespace {
 // The arc's half sine uses this exact float value of pi, as the aim preview does, so the
 // shuriken flies along the very line the player saw.
-constexpr float kArcPi = 3.1415927f;
 constexpr float kStartScale = 0.25f;
 constexpr float kFullScale = 0.6f;
-constexpr float kShrinkFrom = 4;  // flight clock at which the shuriken starts to shrink
-constexpr float kLifeEnd = 5;     // flight clock after which it goes back to the pool
+constexpr float kShurikenShrinkFrom = 4;  // flight clock at which the shuriken starts to shrink
+constexpr float kLifeEnd = 5;             // flight clock after which it goes back to the pool
 constexpr float kTrailsOffDelay = 0.6f;
 // Below this step (metres) the direction between two positions is rounding noise: a frozen
 // shuriken keeps its facing and its last real arc step.
@@ -131,10 +130,10 @@ void ShurikenController::update() {
 }
 
 void ShurikenController::updateScale() {
-  if (passedTime < kShrinkFrom)
+  if (passedTime < kShurikenShrinkFrom)
     node().setLocalScale(lerp(startScale, targetScale, passedTime / timeOfFlight * 1.5f));
   else
-    node().setLocalScale(lerp(targetScale, Vec3(0), passedTime - kShrinkFrom));
+    node().setLocalScale(lerp(targetScale, Vec3(0), passedTime - kShurikenShrinkFrom));
 }
 
 void ShurikenController::spinBlade(float dt) {
@@ -146,7 +145,7 @@ void ShurikenController::MoveAlongTrajectory() {
   const float a = passedTime / timeOfFlight;
   currentAngle = lerpAngle(currentAngle, angle, 1.5f * a);
   if (a < 1) {
-    const float s = std::sin(kArcPi * a);
+    const float s = std::sin(kPi * a);
     const Vec3 onArc(s * xOffset, s * yOffset, a * dis);
     // With time stopped the clock stands still and the step is zero; keep the last real one so
     // the straight flight still knows its way when time runs again.

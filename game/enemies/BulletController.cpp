@@ -6,14 +6,14 @@
 namespace arc {
 namespace {
 
-constexpr float kGrowRate = 25;  // fraction of the way to full size per second
+constexpr float kBulletGrowRate = 25;  // fraction of the way to full size per second
 
 }  // namespace
 
 void BulletController::update() {
   const float dt = time().deltaTime;
   Node& self = node();
-  self.setLocalScale(lerp(self.localScale(), Vec3(1), dt * kGrowRate));
+  self.setLocalScale(lerp(self.localScale(), Vec3(1), dt * kBulletGrowRate));
   self.translateLocal(kForward * (speed * dt));
 }
 

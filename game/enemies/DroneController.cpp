@@ -13,12 +13,12 @@ namespace arc {
 namespace {
 
 constexpr float kEngageDistance = 16;  // the standing player must be nearer than this
-constexpr float kTurnRate = 3;         // fraction of the turn per second
+constexpr float kDroneTurnRate = 3;    // fraction of the turn per second
 constexpr float kFirstVolleyJitter = 0.5f;
 constexpr float kMuzzleGap = 0.125f;  // seconds between the shots of one volley
-constexpr float kBlastStrength = 15;
-constexpr float kBlastRadius = 8;
-constexpr float kBlastLift = 1.25f;
+constexpr float kDroneBlastStrength = 15;
+constexpr float kDroneBlastRadius = 8;
+constexpr float kDroneBlastLift = 1.25f;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void DroneController::update() {
   }
   const float dt = time().deltaTime;
   self.setRotation(
-      nlerp(self.rotation(), lookRotation(player - self.position(), kUp), dt * kTurnRate));
+      nlerp(self.rotation(), lookRotation(player - self.position(), kUp), dt * kDroneTurnRate));
   Vec3 level = self.forward();
   level.y = 0;
   self.translate(normalizeSafe(level) * (speed * dt));
@@ -92,8 +92,9 @@ void DroneController::Explode(Vec3 pos) {
   Die();
   if (mesh)
     if (auto* body = mesh->getComponent<RigidBody>()) {
-      const float strength = kBlastStrength * random().range(0.75f, 1.25f);
-      body->addExplosionForce(strength, pos, kBlastRadius, kBlastLift, ForceMode::VelocityChange);
+      const float strength = kDroneBlastStrength * random().range(0.75f, 1.25f);
+      body->addExplosionForce(strength, pos, kDroneBlastRadius, kDroneBlastLift,
+                              ForceMode::VelocityChange);
     }
   Killed();
 }

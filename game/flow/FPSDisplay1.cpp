@@ -8,18 +8,18 @@
 namespace arc {
 
 namespace {
-constexpr float kSmoothing = 0.1f;
+constexpr float kFpsSmoothing = 0.1f;
 const Color kTextColor{0, 0, 0.5f, 1};
 }  // namespace
 
 void FPSDisplay1::update() {
   if (engine().input.getKeyDown(Key::F3)) visible = !visible;
-  deltaTime += (engine().time.unscaledDeltaTime - deltaTime) * kSmoothing;
+  deltaTime += (engine().time.unscaledDeltaTime - deltaTime) * kFpsSmoothing;
   // The profile's last frame is the one before this: this frame is still running.
   const FrameProfile& profile = engine().profile;
   if (profile.frames() == 0) return;
   for (size_t i = 0; i < kFramePhaseCount; ++i)
-    phases_[i] += (profile.last()[i] - phases_[i]) * double(kSmoothing);
+    phases_[i] += (profile.last()[i] - phases_[i]) * double(kFpsSmoothing);
 }
 
 void FPSDisplay1::formatText(std::string& out) const {

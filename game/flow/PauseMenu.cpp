@@ -1,7 +1,7 @@
 #include "game/flow/PauseMenu.h"
 
+#include "game/audio/Sfx.h"
 #include "game/audio/SoundSettings.h"
-#include "platform/audio/AudioOutput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/ui/UIGroup.h"
@@ -35,13 +35,13 @@ void PauseMenu::update() {
   if (focusedLastFrame_ && !e.focused() && !open) Open();
   focusedLastFrame_ = e.focused();
   // The music stops with the game, however the game was paused or let go.
-  if (audio().musicPaused() != e.paused) audio().setMusicPaused(e.paused);
+  sfx::holdMusic(sfx::MusicHold::Pause, e.paused);
 }
 
 void PauseMenu::onDestroy() {
   // A scene never leaves the game paused behind it.
   if (open && Engine::exists()) engine().paused = false;
-  audio().setMusicPaused(false);
+  sfx::holdMusic(sfx::MusicHold::Pause, false);
 }
 
 void PauseMenu::Open() {

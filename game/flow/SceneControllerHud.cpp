@@ -9,7 +9,7 @@
 namespace arc {
 
 namespace {
-constexpr float kFadeRate = 8;  // per real second, as an easing factor
+constexpr float kHudFadeRate = 8;  // per real second, as an easing factor
 constexpr float kOpaqueEnough = 0.99f;
 constexpr float kClearEnough = 0.01f;
 
@@ -41,7 +41,7 @@ void SceneController::AddToFadeOut(UIGroup* group) {
 }
 
 void SceneController::AnimateGUI() {
-  const float f = std::min(kFadeRate * engine().time.unscaledDeltaTime, 1.0f);
+  const float f = std::min(kHudFadeRate * engine().time.unscaledDeltaTime, 1.0f);
   // Walk backwards so that finished groups can leave the list as we go.
   for (size_t i = objsInFadeIn.size(); i-- > 0;) {
     UIGroup* g = objsInFadeIn[i].get();

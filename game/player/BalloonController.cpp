@@ -10,9 +10,9 @@
 namespace arc {
 
 namespace {
-constexpr float kGrowRate = 12;       // per second: about a quarter second to full size
-constexpr float kLiftRate = 8;        // per second: the lift builds up over about half a second
-constexpr float kCheckPeriod = 0.1f;  // scaled seconds between leave tests
+constexpr float kBalloonGrowRate = 12;  // per second: about a quarter second to full size
+constexpr float kLiftRate = 8;          // per second: the lift builds up over about half a second
+constexpr float kCheckPeriod = 0.1f;    // scaled seconds between leave tests
 constexpr float kTightTop = 25, kTightBottom = -5;
 constexpr float kTop = 50, kBottom = -10;
 constexpr float kBehindDistance = 50;  // horizontal, from the camera
@@ -54,7 +54,7 @@ void BalloonController::start() {
 }
 
 void BalloonController::update() {
-  const float s = clampf(lerp(node().localScale().x, 1, time().deltaTime * kGrowRate), 0, 1);
+  const float s = clampf(lerp(node().localScale().x, 1, time().deltaTime * kBalloonGrowRate), 0, 1);
   node().setLocalScale(Vec3(s));
 }
 

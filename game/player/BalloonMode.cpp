@@ -6,6 +6,7 @@
 #include "game/Layers.h"
 #include "game/audio/Sfx.h"
 #include "game/flow/SceneController.h"
+#include "game/player/BalloonShot.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SplineFollow.h"
 #include "game/ropes/Attacher.h"
@@ -21,8 +22,6 @@ namespace {
 // Ground, enemy body parts, kill parts, barrels, drones and building pieces.
 constexpr uint32_t kTapMask = layers::layerMask(layers::kGround, layers::kBodyPart, layers::kProp,
                                                 layers::kBarrel, layers::kDrone, layers::kBuilding);
-constexpr float kMissDistance = 10;
-constexpr float kMuzzleOffset = 0.25f;
 
 // The projectile's flight takes the launcher's own motion into account through this field.
 void handOverLauncherVelocity(Node& projectile, const Vec3& vel) {

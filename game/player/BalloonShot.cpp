@@ -12,8 +12,6 @@ namespace arc {
 
 namespace {
 constexpr uint32_t kLauncherGroundMask = layers::layerMask(layers::kProbeGround);
-constexpr float kMissDistance = 10;
-constexpr float kMuzzleOffset = 0.25f;
 }  // namespace
 
 void BalloonShot::reflect(Reflector& r) {

@@ -10,6 +10,11 @@ namespace arc {
 
 class Node;
 
+// Shared with the balloon control mode: where a balloon leaves the launcher, and how far along
+// the pointer ray it flies when the press hit nothing.
+inline constexpr float kMuzzleOffset = 0.25f;
+inline constexpr float kMissDistance = 10;
+
 class BalloonShot : public Behaviour {
   ARC_COMPONENT(BalloonShot)
 

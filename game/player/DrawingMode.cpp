@@ -39,9 +39,9 @@ constexpr size_t kMaxMarkers = 10;
 
 constexpr float kMaxThrowAngle = 60;  // degrees off the player's facing
 constexpr float kMinThrowDistance = 0.4f;
-constexpr float kBendPerDistance = 1.0f / 25;  // gentler than a trajectory throw
+constexpr float kStrokeBendPerDistance = 1.0f / 25;  // gentler than a trajectory throw
 constexpr float kScreenToBend = 12;
-constexpr float kVerticalDamp = 1.25f;
+constexpr float kStrokeVerticalDamp = 1.25f;
 constexpr float kArcStretch = 1.05f;
 constexpr float kArcTenth = 0.309017f;  // sin(0.1·π): the arc's bulge a tenth of the way along
 constexpr float kThrowRate = 1.5f;      // throws come this many times faster than the cool-down
@@ -85,14 +85,14 @@ ThrowArc arcFromScreen(Vec2 screenPoint, float dist) {
   const Vec2 size = screenSize();
   Vec2 v = (screenPoint - size * 0.5f) / size;
   ThrowArc a;
-  a.maxOffset = dist * kBendPerDistance;
+  a.maxOffset = dist * kStrokeBendPerDistance;
   const float reach = a.maxOffset / kScreenToBend;
   if (glm::length(v) > reach) v = glm::normalize(v) * reach;
   a.x = clampf(v.x * kScreenToBend, -a.maxOffset, a.maxOffset);
-  a.y = clampf(v.y / kVerticalDamp * kScreenToBend, 0, a.maxOffset);
+  a.y = clampf(v.y / kStrokeVerticalDamp * kScreenToBend, 0, a.maxOffset);
   const float share = glm::length(v) / a.maxOffset;
   a.arcLength = dist * lerp(1.0f, kArcStretch, share);
-  const float lean = std::fabs(v.y * kVerticalDamp) / a.maxOffset;
+  const float lean = std::fabs(v.y * kStrokeVerticalDamp) / a.maxOffset;
   a.angle = sign(a.x) * (share * 4) + sign(a.x) * lean * lean * 8;
   return a;
 }

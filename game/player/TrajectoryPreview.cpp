@@ -11,7 +11,6 @@ namespace arc {
 
 namespace {
 // The shuriken flies the same half sine with this same float pi, so the preview matches it.
-constexpr float kArcPi = 3.1415927f;
 constexpr int kArcPoints = 50;
 constexpr int kTailPoints = 10;
 constexpr float kBendPerDistance = 1.0f / 5;  // the largest bend is a fifth of the distance
@@ -81,7 +80,7 @@ void PlayerController::CalculateTrajectoryNew(float xOffset, float yOffset, floa
   line->setPositionCount(kArcPoints + kTailPoints);
   for (int i = 0; i < kArcPoints; ++i) {
     const float t = float(i) / kArcPoints;
-    const float s = std::sin(kArcPi * t);
+    const float s = std::sin(kPi * t);
     line->setPosition(i, Vec3(s * xOffset, s * yOffset, t * dis));
   }
   const Vec3 last = line->getPosition(kArcPoints - 1);

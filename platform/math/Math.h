@@ -32,6 +32,9 @@ struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   bool operator==(const Color&) const = default;
 };
+inline Vec3 rgb(const Color& c) {
+  return {c.r, c.g, c.b};
+}
 
 // --- scalars --------------------------------------------------------------------------------
 inline float clamp01(float t) {

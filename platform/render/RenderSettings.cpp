@@ -21,9 +21,6 @@ namespace {
 Vec3 mix(const Vec3& a, const Vec3& b, float t) {
   return a + (b - a) * clamp01(t);
 }
-Vec3 rgb(const Color& c) {
-  return {c.r, c.g, c.b};
-}
 }  // namespace
 
 // Kept in step with the fragment shader in SkyPass.cpp.

@@ -54,10 +54,6 @@ struct Renderer::Gl {
 
 namespace {
 
-Vec3 rgb(const Color& c) {
-  return {c.r, c.g, c.b};
-}
-
 void setLighting(GlProgram& p, const RenderRegistry& registry, const Camera& camera) {
   Light* light = registry.lights().empty() ? nullptr : registry.lights().front();
   Vec3 dir = light ? light->direction() : normalizeSafe(Vec3(0.3f, -1.0f, 0.5f));

@@ -1,14 +1,10 @@
 #include "platform/slicer/CapBuilder.h"
+#include "platform/slicer/SliceIndex.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace arc {
-namespace {
-
-constexpr uint32_t kNone = UINT32_MAX;
-
-}  // namespace
 
 void CapBuilder::begin(const Vec3& normal, float weldTolerance) {
   Vec3 helper = std::fabs(normal.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);

@@ -1,4 +1,5 @@
 #include "platform/slicer/EarClipper.h"
+#include "platform/slicer/SliceIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +7,6 @@
 
 namespace arc {
 namespace {
-
-constexpr uint32_t kNone = UINT32_MAX;
 
 float cross2(const Vec2& a, const Vec2& b) {
   return a.x * b.y - a.y * b.x;

@@ -1,12 +1,11 @@
 #include "platform/slicer/MeshSlicer.h"
+#include "platform/slicer/SliceIndex.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace arc {
 namespace {
-
-constexpr uint32_t kNone = UINT32_MAX;
 
 // Blends two sets of four bone weights and keeps the four strongest, renormalised.
 BoneWeights blendWeights(const BoneWeights& a, const BoneWeights& b, float t) {

@@ -1,12 +1,11 @@
 #include "platform/slicer/PointWelder.h"
+#include "platform/slicer/SliceIndex.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace arc {
 namespace {
-
-constexpr uint32_t kNone = UINT32_MAX;
 
 uint64_t mix(int64_t x, int64_t y) {
   uint64_t h = uint64_t(x) * 0x9E3779B97F4A7C15ull ^ (uint64_t(y) + 0x632BE59BD9B4E019ull);

@@ -3,6 +3,7 @@
 #include "tests/ads/AdsFixture.h"
 
 #include "game/ads/AdOverlay.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/render/GraphicsContext.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/UIImage.h"
@@ -38,6 +39,7 @@ TEST_F(AdOverlayTest, PanelShowsTheAdWithItsCountdownWhileItIsOnScreen) {
   am().ShowRewarded(0);
   frames(1);
   ASSERT_TRUE(node("AdPanel")->activeSelf());
+  EXPECT_TRUE(audio().musicPaused()) << "the ad has the sound to itself";
   EXPECT_EQ(text("AdTitle"), "Rewarded video");
   EXPECT_EQ(text("CountdownText"), "15");
   EXPECT_EQ(text("CloseLabel"), "...");
@@ -52,6 +54,7 @@ TEST_F(AdOverlayTest, PanelShowsTheAdWithItsCountdownWhileItIsOnScreen) {
   ASSERT_TRUE(net().close());
   frames(1);
   EXPECT_FALSE(node("AdPanel")->activeSelf());
+  EXPECT_FALSE(audio().musicPaused());
 }
 
 TEST_F(AdOverlayTest, TapsOnTheAdClickItAndNeverReachTheGame) {
