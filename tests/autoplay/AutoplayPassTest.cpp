@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "tests/e2e/RunProcess.h"
+#include "tests/app/RunProcess.h"
 
 namespace arc {
 namespace {

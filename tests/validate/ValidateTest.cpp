@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/e2e/RunProcess.h"
+#include "tests/app/RunProcess.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -5,7 +5,7 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
-#include "tests/population/PopulationFixture.h"
+#include "tests/enemies/PopulationFixture.h"
 
 namespace arc::test {
 namespace {

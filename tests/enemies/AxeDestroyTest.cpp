@@ -1,5 +1,5 @@
 // Removal: a let-go axe goes once it is behind the main camera, checked in game time.
-#include "tests/axes/AxeFixture.h"
+#include "tests/enemies/AxeFixture.h"
 
 namespace arc::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "game/enemies/EnemyController.h"
 #include "game/ropes/CreateRope.h"
 #include "platform/physics/Collider.h"
-#include "tests/barrel/BarrelFixture.h"
+#include "tests/cutting/BarrelFixture.h"
 
 namespace arc::test {
 namespace {

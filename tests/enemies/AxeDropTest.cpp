@@ -1,7 +1,7 @@
 // Letting go, knocking down and blowing up: the held, flying and dropped states of the axe body,
 // driven directly and through the enemy that holds it.
 #include "game/enemies/EnemyController.h"
-#include "tests/axes/AxeFixture.h"
+#include "tests/enemies/AxeFixture.h"
 
 namespace arc::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "tests/population/PopulationFixture.h"
+#include "tests/enemies/PopulationFixture.h"
 
 namespace arc::test {
 namespace {

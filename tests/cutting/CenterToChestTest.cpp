@@ -5,7 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/UIGroup.h"
 #include "platform/ui/UIRect.h"
-#include "tests/hazards/HazardsFixture.h"
+#include "tests/cutting/HazardsFixture.h"
 
 namespace arc::test {
 namespace {

@@ -1,5 +1,5 @@
 // What sets a barrel off, how heavy it is while lifted, and where its effect shows.
-#include "tests/barrel/BarrelFixture.h"
+#include "tests/cutting/BarrelFixture.h"
 
 namespace arc::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/ropes/TrapMassFixer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
-#include "tests/hazards/HazardsFixture.h"
+#include "tests/cutting/HazardsFixture.h"
 
 namespace arc::test {
 namespace {
@@ -126,7 +126,7 @@ TEST_P(ShippedBuilding, ReleasedPiecesKillTheEnemyTheyFallOn) {
 INSTANTIATE_TEST_SUITE_P(
     Shipped, ShippedBuilding,
     // The tower and the gate stand on their posts once released (released pieces meet each
-    // other); balloons that carry a post off bring them down (tests/balloon).
+    // other); balloons that carry a post off bring them down (tests/ropes).
     ::testing::Values(BuildingCase{"prefabs/inserts/building_hut.json", Vec3(0, 0, -0.8f)}),
     [](const auto& info) { return std::string(info.param.insert).substr(25, 3); });
 

@@ -3,7 +3,7 @@
 #include "game/enemies/BuildController.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
-#include "tests/population/PopulationFixture.h"
+#include "tests/enemies/PopulationFixture.h"
 
 namespace arc::test {
 namespace {

@@ -1,7 +1,7 @@
 // The shipped enemy throws the axe it holds: the axe leaves the hand toward the player and flies
 // above the ground all the way, for throws from near and far.
 #include "game/enemies/EnemyController.h"
-#include "tests/axes/AxeFixture.h"
+#include "tests/enemies/AxeFixture.h"
 
 namespace arc::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/player/SplineFollow.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "tests/balloon/BalloonFixture.h"
+#include "tests/ropes/BalloonFixture.h"
 
 namespace arc::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "game/cutting/DestroyIfFallen.h"
 #include "game/cutting/SkinnedMeshRendererUpdate.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "tests/hazards/HazardsFixture.h"
+#include "tests/cutting/HazardsFixture.h"
 
 namespace arc::test {
 namespace {

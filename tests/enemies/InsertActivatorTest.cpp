@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "tests/population/PopulationFixture.h"
+#include "tests/enemies/PopulationFixture.h"
 
 namespace arc::test {
 namespace {

@@ -1,5 +1,5 @@
 // Flight: the fitted spin speed, homing, spinning and the kill on the standing player.
-#include "tests/axes/AxeFixture.h"
+#include "tests/enemies/AxeFixture.h"
 
 namespace arc::test {
 namespace {

@@ -3,7 +3,7 @@
 #include "game/enemies/EnemyController.h"
 #include "game/ropes/LimbLerpFollow.h"
 #include "platform/physics/RigidBody.h"
-#include "tests/balloon/BalloonFixture.h"
+#include "tests/ropes/BalloonFixture.h"
 
 namespace arc::test {
 namespace {

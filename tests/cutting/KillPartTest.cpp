@@ -5,7 +5,7 @@
 #include "game/cutting/KillPart.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
-#include "tests/hazards/HazardsFixture.h"
+#include "tests/cutting/HazardsFixture.h"
 
 namespace arc::test {
 namespace {
