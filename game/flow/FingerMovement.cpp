@@ -23,16 +23,22 @@ void FingerMovement::start() {
   startSequence(Strokes());
 }
 
+void FingerMovement::setAlpha(float a) {
+  // The finger is drawn as its own image and the images of its children (the tip): one alpha.
+  if (auto* image = getComponent<UIImage>()) image->color.a = a;
+  for (const auto& child : node().children())
+    if (auto* image = child->getComponent<UIImage>()) image->color.a = a;
+}
+
 Sequence FingerMovement::Strokes() {
-  UIImage* image = getComponent<UIImage>();
   if (!node().activeInHierarchy()) co_return;
   for (;;) {
     k_ = 0;
     for (;;) {
       k_ += kStrokesPerSecond * engine().time.unscaledDeltaTime;
-      if (image && k_ < kFadeShare && PC && PC->hasTargetToLookAt) image->color.a = 5 * k_;
+      if (k_ < kFadeShare && PC && PC->hasTargetToLookAt) setAlpha(5 * k_);
       // k is clamped only after this, so the last frame's alpha may dip just below 0.
-      if (image && k_ > 1 - kFadeShare) image->color.a = (1 - k_) / kFadeShare;
+      if (k_ > 1 - kFadeShare) setAlpha((1 - k_) / kFadeShare);
       if (k_ > 1) k_ = 1;
       node().setLocalPosition(lerp(startPos, targetPos, k_));
       co_await nextFrame();

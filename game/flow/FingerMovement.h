@@ -1,6 +1,7 @@
 #pragma once
 // The tutorial finger: strokes from where it stands to targetPos over and over, fading in while
 // the player has something to aim at and out at the end of each stroke. Shown on levels 1 and 5.
+// A finger whose targetPos is where it stands taps in place instead.
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
 
@@ -21,6 +22,7 @@ class FingerMovement : public Behaviour {
   float strokeParameter() const { return k_; }
 
  private:
+  void setAlpha(float a);
   float k_ = 0;
 };
 

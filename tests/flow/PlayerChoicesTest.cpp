@@ -136,9 +136,10 @@ TEST_F(PlayerChoicesTest, EachModeShowsItsOwnHintAndOnlyBalloonsShowTheGauge) {
     const char* button;
     const char* hint;
     bool gauge;
-  } cases[] = {{"ThrowButton", "Text", false},
-               {"DrawButton", "TextDraw", false},
-               {"BalloonButton", "TextBalloon", true}};
+    const char* finger;  // a drag for the strokes, a tap in place for balloons
+  } cases[] = {{"ThrowButton", "Text", false, "DragFinger"},
+               {"DrawButton", "TextDraw", false, "DragFinger"},
+               {"BalloonButton", "TextBalloon", true, "TapFinger"}};
   for (const Case& c : cases) {
     relaunch();
     seconds(2.5f);
@@ -155,6 +156,17 @@ TEST_F(PlayerChoicesTest, EachModeShowsItsOwnHintAndOnlyBalloonsShowTheGauge) {
           << c.button << " " << text;
     EXPECT_GT(node("Tutorial1")->getComponent<UIGroup>()->alpha, 0.99f) << c.button;
     EXPECT_EQ(active("/Canvas/Gauge"), c.gauge) << c.button;
+    for (const char* finger : {"DragFinger", "TapFinger"})
+      EXPECT_EQ(active(std::string("/Canvas/Tutorial1/") + finger), finger == std::string(c.finger))
+          << c.button << " " << finger;
+    // The finger fades as one drawing, its tip included.
+    Node* finger = node("Tutorial1")->find(std::string(c.finger) + "/Finger");
+    ASSERT_NE(finger, nullptr);
+    const float alpha = finger->getComponent<UIImage>()->color.a;
+    EXPECT_FLOAT_EQ(finger->find("Tip")->getComponent<UIImage>()->color.a, alpha) << c.button;
+    const Vec3 at = finger->localPosition();
+    seconds(0.3f);
+    EXPECT_EQ(finger->localPosition() == at, c.finger == std::string("TapFinger")) << c.button;
   }
 }
 
