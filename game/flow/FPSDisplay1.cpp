@@ -32,8 +32,10 @@ void FPSDisplay1::formatText(std::string& out) const {
 void FPSDisplay1::formatPhases(std::string& out) const {
   char buf[256];
   int used = 0;
+  // Two lines, so that the phases fit screens narrower than 9:16 too.
   for (size_t i = 0; i < kFramePhaseCount && used < int(sizeof buf); ++i)
-    used += std::snprintf(buf + used, sizeof buf - size_t(used), "%s%s %.2f", i ? " " : "",
+    used += std::snprintf(buf + used, sizeof buf - size_t(used), "%s%s %.2f",
+                          i == 0 ? "" : (i == kFramePhaseCount / 2 ? "\n" : " "),
                           phaseName(FramePhase(i)), phases_[i]);
   out.assign(buf);
 }
@@ -59,7 +61,8 @@ void FPSDisplay1::onGUI() {
   formatText(line_);
   Gui::label(strip, line_, float(h), kTextColor, TextAnchor::UpperLeft);
   const float small = float(h) * 0.6f;
-  const Rect phases{0, strip.y - small, float(e.screenWidth), small};
+  const float twoLines = 2.5f * small;
+  const Rect phases{0, strip.y - twoLines, float(e.screenWidth), twoLines};
   formatPhases(phasesLine_);
   Gui::label(phases, phasesLine_, small, kTextColor, TextAnchor::UpperLeft);
 }
