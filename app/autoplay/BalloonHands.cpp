@@ -19,6 +19,8 @@ constexpr float kBalloonSpeed = 12;     // metres per second of the balloon proj
 constexpr float kCoolDown = 0.3f;       // game seconds between taps
 constexpr float kSettle = 0.4f;         // after it lands, the time a tie takes to show
 constexpr float kThrowReach = 16;       // an armed guard throws at a player standing this near
+constexpr float kNear = 8;              // metres: a guard this near takes a balloon anywhere
+constexpr float kArriving = 4;          // metres a walking player may still come nearer
 constexpr float kContact = 1.25f;       // a guard this near a standing player kills it
 constexpr float kWalking = 0.3f;        // m/s: a guard that moves faster walks in
 constexpr float kAxeReach = 14;         // metres: a flying axe this near gets a balloon
@@ -149,8 +151,8 @@ bool BalloonHands::reachable(const Sight& sight, const Node& root, Vec2 screen, 
   return true;
 }
 
-// Part by part, in the order that carries the guard off soonest: the axe arm of an armed guard
-// that can throw now, then a leg it still stands on, then (two balloons in) anything.
+// Part by part, in the order that carries the guard off soonest: the axe arm of an armed guard,
+// then a leg it still stands on, then (two balloons in) anything.
 bool BalloonHands::aimAtEnemy(const Sight& sight, const Ties& ties, const Target& target,
                               Tap& tap) const {
   Node& root = *target.root;
@@ -160,10 +162,14 @@ bool BalloonHands::aimAtEnemy(const Sight& sight, const Ties& ties, const Target
   const bool legsTaken = !animal && ties.legTaken(parts, 'L') && ties.legTaken(parts, 'R');
   if (legsTaken || held >= (animal ? kToCarryOffAnimal : kToCarryOff)) return false;  // enough
   const bool anyPart = animal || held >= kToCarryOff - 1;
-  const bool disarm = target.armed && !sight.playerMoving && target.range < kThrowReach;
+  // A balloon on the axe arm keeps the axe in the hand for as long as it is tied.
+  const bool armTaken = std::any_of(parts.begin(), parts.end(), [&](const Collider* c) {
+    return isAxeArm(c->node()) && ties.part(&c->node()) > 0;
+  });
+  const bool disarm = target.armed && !armTaken;
   auto wanted = [&](const Node& part) {
     if (anyPart) return true;
-    if (disarm) return isAxeArm(part) && ties.part(&part) == 0;
+    if (disarm) return isAxeArm(part);
     return isLeg(part) && !ties.legTaken(parts, sideOf(part));
   };
   std::vector<Collider*> order = parts;
@@ -180,8 +186,8 @@ bool BalloonHands::aimAtEnemy(const Sight& sight, const Ties& ties, const Target
     if (!sight.onPlayfield(c->bounds().center(), screen)) continue;
     if (reachable(sight, root, screen, tap) && wanted(*tap.part)) return true;
   }
-  // Nothing it wants shows: any part still counts toward carrying it off.
-  if (!disarm && !anyPart && target.range < 8) {
+  // Nothing it wants shows: near or armed, any part still counts toward carrying it off.
+  if (!anyPart && (target.armed || target.range < kNear)) {
     for (const Collider* c : order) {
       Vec2 screen;
       if (sight.onPlayfield(c->bounds().center(), screen) && reachable(sight, root, screen, tap))
@@ -236,7 +242,14 @@ void BalloonHands::play(const Sight& sight, Finger& finger, double now) {
         order.push_back(&t);
     std::stable_sort(order.begin(), order.end(),
                      [&](const Target* a, const Target* b) { return urgency(*a) < urgency(*b); });
+    // An armed guard throws the moment the player stands in its reach: a balloon stays on the
+    // gauge for its axe, and only a tap on an armed guard itself may spend it.
+    const bool armedNear = std::any_of(order.begin(), order.end(), [](const Target* t) {
+      return t->armed && t->range < kThrowReach + kArriving;
+    });
+    const int spare = sight.balloonsShown - (armedNear ? 1 : 0);
     for (const Target* t : order) {
+      if (spare < 1 && !t->armed) continue;
       if (t->kind == TargetKind::Drone) {
         if (ties.root(t->root.get()) > 0) continue;
         if (!reachable(sight, *t->root, t->screen, tap)) continue;

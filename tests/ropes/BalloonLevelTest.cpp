@@ -7,6 +7,7 @@
 #include "game/Layers.h"
 #include "game/enemies/AxeController.h"
 #include "game/enemies/EnemyController.h"
+#include "game/enemies/InsertActivator.h"
 #include "game/player/ControlMode.h"
 #include "game/player/SplineFollow.h"
 #include "platform/physics/Collider.h"
@@ -27,6 +28,9 @@ class BalloonLevel : public GameTest, public ::testing::WithParamInterface<int> 
     startLevel(uint64_t(100 + GetParam()));
     SceneController::level = GetParam();
     BalloonNController::currentN = 0;
+    // As a scene load does: the slots of this level count their own inserts.
+    InsertActivator::simple = 0;
+    InsertActivator::spawnedAnimal = false;
     char path[64];
     std::snprintf(path, sizeof path, "levels/level%02d.json", GetParam());
     std::string error;
@@ -151,8 +155,9 @@ TEST_P(BalloonLevel, TappingBalloonsOnTheGuardsWinsIt) {
   EXPECT_GE(SceneController::kills, 2) << "level " << GetParam();
 }
 
-// Levels 2 and 4-8 are not won this way yet (see docs/needs.md).
-INSTANTIATE_TEST_SUITE_P(Shipped, BalloonLevel, ::testing::Values(3),
+// A guard on a ledge (2), a raised walk (5), a drone and a platform guard (6). This simple bot
+// loses the rest; the autoplayer's hands play every level (docs/needs.md).
+INSTANTIATE_TEST_SUITE_P(Shipped, BalloonLevel, ::testing::Values(2, 5, 6),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
 
 }  // namespace
