@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/cutting/ArmorController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/physics/Collider.h"
@@ -41,7 +42,21 @@ struct Seen {
   Node* root;
   Bounds box;
   bool armed = false;
+  std::vector<Bounds> plates;  // body parts that show an armour plate
 };
+
+bool inside(const Bounds& b, const Vec3& p) {
+  return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y && p.z >= b.min.z &&
+         p.z <= b.max.z;
+}
+
+// A worn plate hangs as the first child of the mesh of the body part it covers (the part's
+// first child).
+bool showsPlate(const Node& part) {
+  if (part.childCount() == 0 || part.child(0)->childCount() == 0) return false;
+  const Node& plate = *part.child(0)->child(0);
+  return plate.activeSelf() && plate.getComponent<ArmorController>();
+}
 
 bool kindOfLayer(int layer, Node& node, TargetKind& kind, Node*& root) {
   switch (layer) {
@@ -103,18 +118,20 @@ std::vector<Seen> gather(const std::vector<Ref<Collider>>& colliders) {
       if (same != seen.end())
         same->armed = true;
       else
-        seen.push_back({kind, root, Bounds{}, true});
+        seen.push_back({kind, root, Bounds{}, true, {}});
       continue;
     }
     const Bounds b = c->bounds();
     if (same == seen.end()) {
-      seen.push_back({kind, root, b});
+      seen.push_back({kind, root, b, false, {}});
+      same = seen.end() - 1;
     } else if (same->box.size() == Vec3(0) && same->box.min == Vec3(0)) {
       same->box = b;
     } else {
       same->box.encapsulate(b.min);
       same->box.encapsulate(b.max);
     }
+    if (c->layer() == kBodyParts && showsPlate(c->node())) same->plates.push_back(b);
   }
   return seen;
 }
@@ -129,10 +146,20 @@ void pointsOf(const Seen& s, Target& t) {
     t.aim = {c.x, feet + 0.68f * h, c.z};
     t.top = {c.x, feet + 0.9f * h, c.z};
     t.bottom = {c.x, feet + 0.5f * h, c.z};
+    t.bare = t.aim;
+    for (const Vec3& p : {t.aim, t.top, t.bottom}) {
+      const bool plated = std::any_of(s.plates.begin(), s.plates.end(),
+                                      [&](const Bounds& b) { return inside(b, p); });
+      if (!plated) {
+        t.bare = p;
+        break;
+      }
+    }
   } else {
     t.aim = c;
     t.top = {c.x, s.box.max.y, c.z};
     t.bottom = {c.x, s.box.min.y, c.z};
+    t.bare = c;
   }
 }
 
@@ -306,7 +333,7 @@ const Sight& Eyes::look(Engine& engine) {
     // Half hidden behind a ledge or a slope, the part that shows is the one to touch.
     if (!s.onPlayfield(t.aim, t.screen) || hiddenByGround(s.eye, t.aim)) {
       if (!s.onPlayfield(t.top, t.screen) || hiddenByGround(s.eye, t.top)) continue;
-      t.aim = t.bottom = t.top;
+      t.aim = t.bottom = t.bare = t.top;
     }
     t.range = horizontalDistance(t.aim, s.player);
     t.velocity = watch(seen.root, seen.box.center(), now);

@@ -28,6 +28,7 @@ struct Target {
   Vec3 aim{0};         // the point a player touches: an enemy's chest, an object's middle
   Vec3 top{0};         // an enemy's head; an object's top
   Vec3 bottom{0};      // an enemy's hips; an object's bottom
+  Vec3 bare{0};        // an enemy's chest, head or hips, the first with no armour plate on it
   Vec2 screen{0};      // `aim` on the screen, pixels from the lower left
   float range = 0;     // horizontal distance from the player's character, metres
   Vec3 velocity{0};    // watched motion, metres per second of game time

@@ -11,6 +11,8 @@ constexpr float kSettle = 0.35f;      // after the expected arrival, before thro
 constexpr uint32_t kStickMask = (1u << 0) | (1u << 19);  // ground, walls, traps
 constexpr float kTargetSlack = 0.6f;  // metres of the arc's end that may graze the target's floor
 constexpr int kNoPreviewFrames = 4;
+constexpr float kNoticeRange = 16;  // metres: a standing player this near is seen by enemies
+constexpr int kInFlightAtOnce = 2;  // throws on their way to one target when time presses
 
 // Drags to try, as shares of the largest bend: none, up, the sides, the diagonals, halves.
 constexpr Vec2 kBends[] = {{0, 0},        {0, 1},    {1, 0},    {-1, 0},   {0.7f, 0.7f},
@@ -39,6 +41,16 @@ float blockedLength(const std::vector<Vec3>& arc) {
   return blocked;
 }
 
+// A standing player is in a hurry while an armed enemy near it can still throw, and once an axe
+// is in the air: it dies when the axe arrives unless every enemy of the stop is down by then.
+bool hurried(const Sight& sight, const Target& t) {
+  if (sight.playerMoving || t.kind != TargetKind::Enemy || t.range > kNoticeRange) return false;
+  if (t.armed) return true;
+  for (const Target& other : sight.targets)
+    if (other.kind == TargetKind::Axe) return true;
+  return false;
+}
+
 }  // namespace
 
 void TrajectoryHands::reset() {
@@ -60,12 +72,15 @@ void TrajectoryHands::play(const Sight& sight, Finger& finger, double now) {
 
 void TrajectoryHands::pressOnTarget(const Sight& sight, Finger& finger, double now) {
   for (const Target* t : worthTargets(sight)) {
-    if (attempts_.recent(t->root.get(), now) > 0 && !closeIn(*t)) continue;
+    const int inFlight = attempts_.recent(t->root.get(), now);
+    const bool again = closeIn(*t) || (hurried(sight, *t) && inFlight < kInFlightAtOnce);
+    if (inFlight > 0 && !again) continue;
     const float dist = distance(sight.player, t->aim);
     flight_ = dist / kShurikenSpeed;
+    // Where no plate shows: a plate spends the shuriken that breaks it.
     Vec2 at = t->screen;
     Vec2 ahead;
-    if (sight.onPlayfield(lead(*t, flight_), ahead)) at = ahead;
+    if (sight.onPlayfield(t->bare + t->velocity * flight_, ahead)) at = ahead;
     finger.press(at);
     aiming_ = true;
     target_ = t->root;

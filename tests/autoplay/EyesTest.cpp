@@ -78,6 +78,46 @@ TEST_F(EyesTest, SeesOnlyEnemiesInOpenView) {
   }
 }
 
+Node* descendant(Node& node, const std::string& name) {
+  for (size_t i = 0; i < node.childCount(); ++i) {
+    Node* c = node.child(i);
+    if (c->name == name) return c;
+    if (Node* found = descendant(*c, name)) return found;
+  }
+  return nullptr;
+}
+
+// A plate spends the shuriken that breaks it: the point to throw at is a lethal one left bare.
+TEST_F(EyesTest, FindsTheLethalPointNoArmourPlateCovers) {
+  enum Point { Chest, Head, Hips };
+  struct Case {
+    const char* what;
+    std::vector<std::string> plates;
+    Point bare;
+  } cases[] = {
+      {"no plate", {}, Chest},
+      {"a chest plate", {"ChestPlate"}, Head},
+      {"a chest plate and a helmet", {"ChestPlate", "Helmet"}, Hips},
+      {"plated all over: the chest after all", {"ChestPlate", "Helmet", "HipGuard"}, Chest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Node* enemy = enemyAt({0, 0, 9});
+    for (const std::string& plate : c.plates) {
+      Node* p = descendant(*enemy, plate);
+      ASSERT_NE(p, nullptr) << plate;
+      p->setActive(true);
+    }
+    frames(2);
+    const autoplay::Target* t = eyes.look(engine).find(enemy);
+    ASSERT_NE(t, nullptr);
+    const Vec3 expected = c.bare == Chest ? t->aim : c.bare == Head ? t->top : t->bottom;
+    EXPECT_NEAR(distance(t->bare, expected), 0, 1e-4f);
+    EXPECT_GT(t->top.y - t->bottom.y, 0.5f);
+  }
+}
+
 TEST_F(EyesTest, WatchesAWalkingEnemyMove) {
   Node* enemy = enemyAt({0, 0, 10});
   frames(2);
