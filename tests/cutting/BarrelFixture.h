@@ -32,13 +32,6 @@ class BarrelFixture : public GameTest {
     player = addIdlePlayer(Vec3(0, 1.5f, -30));
   }
 
-  Node* spawn(const std::string& path, Vec3 pos, Node* parent = nullptr) {
-    Node* tmpl = prefab(path);
-    if (!tmpl) return nullptr;
-    Node* n = scene->instantiate(*tmpl, parent);
-    n->setPosition(pos);
-    return n;
-  }
   Barrel* spawnBarrel(Vec3 pos, Node* parent = nullptr) {
     Node* n = spawn("prefabs/barrel.json", pos, parent);
     return n ? n->getComponent<Barrel>() : nullptr;

@@ -42,10 +42,8 @@ class HazardsFixture : public GameTest {
   }
 
   EnemyController* spawnEnemy(Vec3 feet, bool onPlatform = false) {
-    Node* tmpl = prefab("prefabs/enemy.json");
-    if (!tmpl) return nullptr;
-    Node* root = scene->instantiate(*tmpl);
-    root->setPosition(feet);
+    Node* root = spawn("prefabs/enemy.json", feet);
+    if (!root) return nullptr;
     auto* enemy = root->getComponent<EnemyController>();
     enemy->onPlatform = onPlatform;
     return enemy;

@@ -34,13 +34,6 @@ class AirTest : public GameTest {
     player->stopped = true;
   }
 
-  Node* spawn(const std::string& path, Vec3 pos, Node* parent = nullptr) {
-    Node* tmpl = prefab(path);
-    if (!tmpl) return nullptr;
-    Node* n = scene->instantiate(*tmpl, parent);
-    n->setPosition(pos);
-    return n;
-  }
   // A drone that has set itself up dormant and then been woken by the scene.
   DroneController* wakeDrone(Vec3 pos, Vec3 facing = -kForward) {
     Node* n = spawn("prefabs/drone.json", pos);

@@ -51,10 +51,8 @@ class AxeFixture : public GameTest {
 
   // The axe prefab at `pos`, facing along `forward`.
   AxeController* spawnAxe(Vec3 pos, Vec3 forward = kForward, Node* parent = nullptr) {
-    Node* tmpl = prefab("prefabs/axe.json");
-    if (!tmpl) return nullptr;
-    Node* axe = scene->instantiate(*tmpl, parent);
-    axe->setPosition(pos);
+    Node* axe = spawn("prefabs/axe.json", pos, parent);
+    if (!axe) return nullptr;
     axe->setRotation(lookRotation(forward, kUp));
     return axe->getComponent<AxeController>();
   }

@@ -63,10 +63,8 @@ class EnemyFixture : public GameTest {
   // population would.
   template <class F>
   EnemyController* spawn(Vec3 feet, F setup, const char* path = "prefabs/enemy.json") {
-    Node* tmpl = prefab(path);
-    if (!tmpl) return nullptr;
-    Node* root = scene->instantiate(*tmpl);
-    root->setPosition(feet);
+    Node* root = GameTest::spawn(path, feet);
+    if (!root) return nullptr;
     auto* enemy = root->getComponent<EnemyController>();
     setup(*enemy);
     return enemy;

@@ -66,6 +66,15 @@ class GameTest : public ::testing::Test {
     EXPECT_TRUE(t) << error;
     return t;
   }
+  // A copy of a shipped prefab at `pos`, under `parent` or at the root; nullptr (and a failed
+  // test) when the prefab does not load.
+  Node* spawn(const std::string& path, Vec3 pos, Node* parent = nullptr) {
+    Node* tmpl = prefab(path);
+    if (!tmpl) return nullptr;
+    Node* n = scene->instantiate(*tmpl, parent);
+    n->setPosition(pos);
+    return n;
+  }
   // Steps until `condition` holds, at most `limit` frames; whether it came to hold.
   template <class F>
   bool runUntil(F condition, int limit = 600) {
