@@ -4,17 +4,15 @@
 #include "app/autoplay/LevelLoop.h"
 
 #include "game/flow/PauseMenu.h"
-#include "tests/flow/FlowFixture.h"
+#include "tests/flow/ShippedGameFixture.h"
 
 namespace arc::test {
 namespace {
 
-class LevelLoopTest : public FlowTest {
+class LevelLoopTest : public ShippedGameTest {
  protected:
   void SetUp() override {
-    FlowTest::SetUp();
-    Assets::instance().setRoot(ARC_ASSET_DIR);
-    engine().buildScenes = {"scenes/game.json"};
+    ShippedGameTest::SetUp();
     settings.first = settings.last = 1;
   }
   // The loop answers the consent panel and taps start: run until level 1 is on.
