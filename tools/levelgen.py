@@ -290,7 +290,13 @@ class Level:
 
     def slots(self):
         out = []
+        # An animal takes five balloons and runs in at 2 m/s: in balloon mode its stop can hold
+        # nothing that a slot adds.
+        animal_stops = {e["wp"] for e in self.d.get("enemies", []) if e.get("kind") == "animal"}
         for k, s in enumerate(self.d.get("slots", [])):
+            if s["wp"] in animal_stops:
+                raise SystemExit(f"level {self.d['n']}: slot {k + 1} stands at stop {s['wp']}, "
+                                 "which has an animal")
             h = float(s.get("h", 0))
             p = self.at(s["wp"], s["at"], y=h)
             if h > 0:

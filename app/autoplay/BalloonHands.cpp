@@ -22,6 +22,7 @@ constexpr float kThrowReach = 16;       // an armed guard throws at a player sta
 constexpr float kNear = 8;              // metres: a guard this near takes a balloon anywhere
 constexpr float kArriving = 4;          // metres a walking player may still come nearer
 constexpr float kContact = 1.25f;       // a guard this near a standing player kills it
+constexpr float kAnimalContact = 2;     // the same for an animal
 constexpr float kWalking = 0.3f;        // m/s: a guard that moves faster walks in
 constexpr float kAxeReach = 14;         // metres: a flying axe this near gets a balloon
 constexpr float kAxeFlying = 2;         // m/s: an axe that moves faster is in the air
@@ -228,20 +229,26 @@ void BalloonHands::play(const Sight& sight, Finger& finger, double now) {
     const Ties ties(shots_);
     const float reach = sight.playerMoving ? kThrowReach : 30.f;
     // Seconds until each one can hurt the standing player: an armed guard at once, a walker
-    // when it arrives, a guard that stands still only once it starts.
+    // when it arrives, one that stands still only once it starts. Of those, an animal goes
+    // first: it takes five balloons and runs in twice as fast.
     auto urgency = [&](const Target& t) {
       if (t.kind == TargetKind::Drone) return 20.f + t.range;
       if (t.armed && t.range < kThrowReach) return t.range / 100;
+      const bool animal = animalBody(partsOf(*t.root));
       const float speed = horizontal(t.velocity);
-      if (speed > kWalking) return std::max(0.f, t.range - kContact) / speed;
-      return 40.f + t.range;
+      if (speed > kWalking)
+        return std::max(0.f, t.range - (animal ? kAnimalContact : kContact)) / speed;
+      return (animal ? 30.f : 40.f) + t.range;
     };
-    std::vector<const Target*> order;
+    std::vector<std::pair<float, const Target*>> ranked;
     for (const Target& t : sight.targets)
       if ((t.kind == TargetKind::Enemy || t.kind == TargetKind::Drone) && t.range < reach)
-        order.push_back(&t);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const Target* a, const Target* b) { return urgency(*a) < urgency(*b); });
+        ranked.push_back({urgency(t), &t});
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Target*> order;
+    for (const auto& r : ranked)
+      order.push_back(r.second);
     // An armed guard throws the moment the player stands in its reach: a balloon stays on the
     // gauge for its axe, and only a tap on an armed guard itself may spend it.
     const bool armedNear = std::any_of(order.begin(), order.end(), [](const Target* t) {
