@@ -1,6 +1,7 @@
 #include "app/autoplay/Eyes.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "game/cutting/ArmorController.h"
 #include "platform/core/Engine.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/UIGroup.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTraversal.h"
 
 namespace arc::autoplay {
@@ -225,6 +228,23 @@ float horizontalDistance(const Vec3& a, const Vec3& b) {
   return length(Vec2(a.x - b.x, a.z - b.z));
 }
 
+// A number written on screen by the label of that name, or -1 when there is none to read.
+int numberShown(Engine& engine, const char* label) {
+  Node* node = engine.scene().findByName(label);
+  const auto* text = node ? node->getComponent<UIText>() : nullptr;
+  if (!text) return -1;
+  int value = -1;
+  const char* end = text->text.data() + text->text.size();
+  const auto [at, err] = std::from_chars(text->text.data(), end, value);
+  return err == std::errc() && at == end ? value : -1;
+}
+
+std::string textShown(Engine& engine, const char* label) {
+  Node* node = engine.scene().findByName(label);
+  const auto* text = node ? node->getComponent<UIText>() : nullptr;
+  return text ? text->text : "";
+}
+
 }  // namespace
 
 bool Sight::onPlayfield(const Vec3& world, Vec2& screen) const {
@@ -364,6 +384,19 @@ bool Eyes::controlShown(Engine& engine, const std::string& name, Vec2& centre) {
   if (UIGroup::alphaOf(*node) < 0.9f || !UIGroup::touchableOf(*node)) return false;
   centre = node->getComponent<UIRect>()->screenRect().center();
   return true;
+}
+
+bool Eyes::upgradeAffordable(Engine& engine, Vec2& centre, int& price) {
+  if (!controlShown(engine, "UpgradeButton", centre)) return false;
+  // Not while the screen fading in from black still covers it.
+  Node* top = engine.scene().system<UiSystem>().hitTest(centre);
+  const UIButton* hit = top ? top->getComponentInParent<UIButton>() : nullptr;
+  if (!hit || hit->node().name != "UpgradeButton") return false;
+  // The price reads "MAX" once nothing is left to buy; the gold and the price are compared as
+  // a player reads them, and the note under the button must agree.
+  price = numberShown(engine, "CostText");
+  const int gold = numberShown(engine, "CoinsText");
+  return price > 0 && gold >= price && textShown(engine, "UpgradeNote").empty();
 }
 
 }  // namespace arc::autoplay

@@ -65,6 +65,9 @@ class Eyes {
   const Sight& sight() const { return sight_; }
   // The centre of a UI control (a button of that name) that is shown and takes touches now.
   bool controlShown(Engine& engine, const std::string& name, Vec2& centre);
+  // The upgrade control's centre when it is on screen and the gold shown covers the price shown
+  // (no "NEED n MORE GOLD" under it, no "MAX" on it), with that price.
+  bool upgradeAffordable(Engine& engine, Vec2& centre, int& price);
   // A new scene: nothing seen before counts.
   void forget() {
     watched_.clear();

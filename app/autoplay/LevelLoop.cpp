@@ -53,6 +53,7 @@ void LevelLoop::newScene() {
   hands_->reset();
   resultsSeen_ = levelResults().size();
   lastTap_ = -1;
+  pricePaid_ = -1;
   if (phase_ != Phase::Done) phase_ = Phase::Waiting;
   frames_ = 0;
   sceneAt_ = real_;
@@ -70,12 +71,27 @@ bool LevelLoop::answerOverlays() {
   return true;  // an ad is on screen: nothing else can be touched
 }
 
+// On the start screen, before the start control: one upgrade a tap, as many as the gold buys.
+// The tap pause lets the screen show the new gold and price before the next look; a price that
+// stays the same after a tap means the tap bought nothing, and the start control comes next.
+bool LevelLoop::buyUpgrade() {
+  if (lastTap_ >= 0 && real_ - lastTap_ < kTapRepeat) return true;
+  Vec2 at;
+  int price = 0;
+  if (!eyes_.upgradeAffordable(engine_, at, price) || price == pricePaid_) return false;
+  finger_.tap(at);
+  lastTap_ = real_;
+  pricePaid_ = price;
+  return true;
+}
+
 void LevelLoop::waitForStart() {
   if (SceneController::levelActive) {
     phase_ = Phase::Playing;
     stuck_.start(engine_.time.time, SceneController::progress, SceneController::kills);
     return;
   }
+  if (buyUpgrade()) return;
   if (!tapControl("StartButton") && real_ - sceneAt_ > kStartWait) {
     // No start control ever came up.
     record("stuck", 0, 0, -1);

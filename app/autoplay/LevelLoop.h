@@ -1,6 +1,7 @@
 #pragma once
 // The autoplayer's way through the game: it answers the consent panel and closes ads like a
-// person, resumes from the pause panel, taps the start control, plays with its hands, reads the
+// person, resumes from the pause panel, buys the upgrade on the start screen while the gold
+// shown covers its price, taps the start control, plays with its hands, reads the
 // result screen, taps the next level's control after a win or retry after a loss (three tries a
 // level), and gives up on a stuck attempt (StuckWatch) by relaunching the game.
 //
@@ -45,6 +46,7 @@ class LevelLoop {
   void newScene();
   bool answerOverlays();
   void waitForStart();
+  bool buyUpgrade();
   void play();
   void readResult();
   void record(const std::string& result, int seconds, int kills, int slot);
@@ -68,6 +70,7 @@ class LevelLoop {
   size_t resultsSeen_ = 0;
   double real_ = 0;           // real seconds since the run started
   double lastTap_ = -1;       // real seconds
+  int pricePaid_ = -1;        // the upgrade price last tapped on this screen
   const char* leaveBy_ = "";  // the result control that reloads the scene
   double leftAt_ = 0;         // real seconds
   double sceneAt_ = 0;        // real seconds when this scene loaded

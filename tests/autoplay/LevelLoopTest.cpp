@@ -3,7 +3,10 @@
 // person, and an attempt in a game that stands still ends as stuck instead of running forever.
 #include "app/autoplay/LevelLoop.h"
 
+#include "game/flow/ModeChoice.h"
 #include "game/flow/PauseMenu.h"
+#include "game/player/ControlMode.h"
+#include "platform/ui/UIRect.h"
 #include "tests/flow/ShippedGameFixture.h"
 
 namespace arc::test {
@@ -61,6 +64,46 @@ TEST_F(LevelLoopTest, AnAttemptInAGameThatStandsStillEndsStuck) {
   EXPECT_EQ(loop.attempts()[0].result, "stuck");
   const double realSeconds = (engine().time.frameCount - started) / 60.0;
   EXPECT_NEAR(realSeconds, settings.stuck.realWithoutProgress, 1.0);
+}
+
+struct UpgradeCase {
+  ControlMode mode;
+  int gold;            // in the save
+  int upgradesBought;  // prices 10, 25, 40, 55...: 100 gold buys three, 25 left
+  int goldLeft;
+};
+
+TEST_F(LevelLoopTest, BuysUpgradesWhileTheGoldShownCoversThePrice) {
+  const UpgradeCase cases[] = {
+      {ControlMode::Balloon, 100, 3, 25},
+      {ControlMode::Balloon, 9, 0, 9},
+      // Only balloon mode offers the upgrade: the panel is hidden in the others.
+      {ControlMode::Trajectory, 100, 0, 100},
+  };
+  for (const UpgradeCase& c : cases) {
+    SCOPED_TRACE(controlModeName(c.mode) + std::string(" with ") + std::to_string(c.gold));
+    settings.mode = c.mode;
+    autoplay::LevelLoop loop(engine(), settings);
+    loop.prepareSave();
+    store().setInt("Gold", c.gold);
+    ModeChoice::storeMode(c.mode);
+    launch();
+    int tapsOnUpgrade = 0;
+    engine().onInput = [&](Engine& e) {
+      Node* button = e.scene().findByName("UpgradeButton");
+      if (button && pressedThisFrame(e.input) &&
+          button->getComponent<UIRect>()->screenRect().contains(e.input.mousePosition()))
+        ++tapsOnUpgrade;
+      loop.frame();
+    };
+    for (int i = 0; i < 20 * 60 && !SceneController::levelActive; ++i)
+      frames(1);
+    ASSERT_TRUE(SceneController::levelActive);
+    EXPECT_EQ(tapsOnUpgrade, c.upgradesBought);
+    EXPECT_EQ(store().getInt("UpgradeLevel"), c.upgradesBought);
+    EXPECT_EQ(store().getInt("Gold"), c.goldLeft);
+    engine().onInput = nullptr;
+  }
 }
 
 }  // namespace
