@@ -25,6 +25,11 @@ KNOT_OUT = 2.9       # a ramp starts this far from the centre of a pad
 KERB_HEIGHT = 0.5    # holds a walking guard's body, hides none of it
 KERB_THICKNESS = 0.2
 INSERTS = "@prefabs/inserts/"
+# What a stop may throw at the player, in balloons: two lift a guard off its legs, an armed
+# guard's arm takes one more, an animal takes five, and a slot's insert brings two guards. The
+# gauge holds five and regains one a second, so a stop may ask for eight at most.
+THREAT = {"guard": 2, "axe": 1, "animal": 5, "slot": 4}
+STOP_BUDGET = 8
 LISTS = {
     "allInserts": ["simple_pair", "simple_ledge", "barrel_camp", "simple_stands", "barrel_wall"],
     "trapInserts": ["trap_log", "trap_spikes", "trap_cage"],
@@ -410,7 +415,37 @@ class Level:
         self.bounds = (lo, hi)
         return out
 
+    def check_budget(self):
+        """Refuses a stop that no play can answer: more than one armed guard (an insert may arm
+        one of its own, so an armed guard shares its stop with no slot) or more threat than the
+        gauge holds."""
+        threat, armed = {}, {}
+        for e in self.d.get("enemies", []):
+            animal = e.get("kind") == "animal"
+            cost = THREAT["animal"] if animal else THREAT["guard"] + THREAT["axe"] * bool(e.get("axe"))
+            threat[e["wp"]] = threat.get(e["wp"], 0) + cost
+            armed[e["wp"]] = armed.get(e["wp"], 0) + bool(e.get("axe"))
+        for s in self.d.get("slots", []):
+            threat[s["wp"]] = threat.get(s["wp"], 0) + THREAT["slot"]
+            armed[s["wp"]] = armed.get(s["wp"], 0) + (self.n >= 9)
+        crowd = {}
+        for e in self.d.get("enemies", []):
+            crowd[e["wp"]] = crowd.get(e["wp"], 0) + 1
+        for s in self.d.get("slots", []):
+            crowd[s["wp"]] = crowd.get(s["wp"], 0) + 1
+        for e in self.d.get("enemies", []):
+            if e.get("axe") and crowd[e["wp"]] > 1:
+                raise SystemExit(f"level {self.n}: the armed guard of stop {e['wp']} has company")
+        for wp in sorted(threat):
+            if armed[wp] > 1:
+                raise SystemExit(f"level {self.n}: stop {wp} may hold {armed[wp]} armed guards, "
+                                 "one at most")
+            if threat[wp] > STOP_BUDGET:
+                raise SystemExit(f"level {self.n}: stop {wp} asks for {threat[wp]} balloons, "
+                                 f"{STOP_BUDGET} at most")
+
     def build(self):
+        self.check_budget()
         self.build_path()
         enemies = self.enemies()
         slots = self.slots()
