@@ -23,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/math/Random.h"
+#include "platform/physics/LayerMatrix.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/LocalSdk.h"
@@ -82,6 +83,12 @@ class GameRun {
     std::filesystem::create_directories(saveDir_);
     random().seed(kSeed);
     SceneController::levelActive = false;
+    // As the game starts: without the layer matrix every layer meets every other, and the
+    // guards of a level fall through its ground.
+    if (std::string physicsError; !loadPhysicsSettings(kPhysicsSettingsPath, physicsError)) {
+      error_ = physicsError;
+      return;
+    }
     engine_ = std::make_unique<Engine>();
     engine_->store.open(saveDir_);
     engine_->store.setInt("Level", kLevel);

@@ -1,13 +1,11 @@
 // Drones in the shipped levels: dormant while the player walks up, awake when it stands at the
 // guarded waypoint they watch, then closing in, firing and within reach of a throw.
-#include <cstdio>
 #include <string>
 
 #include "game/GameModule.h"
 #include "game/enemies/BulletController.h"
 #include "game/enemies/DroneController.h"
 #include "game/enemies/HelicopterController.h"
-#include "platform/core/Assets.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/player/PathFixture.h"
@@ -25,20 +23,6 @@ class LevelDronesTest : public PathFixture {
  protected:
   static void SetUpTestSuite() { registerAllComponents(); }
 
-  void loadLevel(int number) {
-    char path[64];
-    std::snprintf(path, sizeof path, "levels/level%02d.json", number);
-    std::string error;
-    Node* level = Assets::instance().loadTemplate(path, error);
-    ASSERT_TRUE(level) << error;
-    Node* rig = Assets::instance().loadTemplate("prefabs/player.json", error);
-    ASSERT_TRUE(rig) << error;
-    scene->instantiate(*level);
-    scene->instantiate(*rig);
-    player = scene->findFirst<PlayerController>();
-    ASSERT_TRUE(player);
-    follower = player->follower.get();
-  }
   std::vector<DroneController*> drones() const { return scene->findAll<DroneController>(true); }
   std::vector<DroneController*> awakeDrones() const {
     std::vector<DroneController*> out;
@@ -85,7 +69,7 @@ class LevelDronesTest : public PathFixture {
 TEST_F(LevelDronesTest, DronesWakeAtTheirWaypointCloseInAndFire) {
   for (int number : {6, 7, 8}) {
     SetUp();
-    loadLevel(number);
+    loadShippedLevel(number);
     frames(10);  // the menu: drones set themselves up before the level starts
     ASSERT_GE(drones().size(), 1u) << "level " << number;
     EXPECT_TRUE(awakeDrones().empty()) << "level " << number;
@@ -117,7 +101,7 @@ TEST_F(LevelDronesTest, DronesWakeAtTheirWaypointCloseInAndFire) {
 }
 
 TEST_F(LevelDronesTest, LevelEightHasAHelicopterForThePlayerToFace) {
-  loadLevel(8);
+  loadShippedLevel(8);
   frames(2);
   player->Init();
   auto* heli = scene->findFirst<HelicopterController>();

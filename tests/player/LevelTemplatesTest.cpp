@@ -1,11 +1,9 @@
 // Every level template loads with the player prefab and plays as designed: each stops the
 // player at a waypoint with enemies in range and in view.
-#include <cstdio>
 
 #include "game/GameModule.h"
 #include "game/cutting/Barrel.h"
 #include "game/enemies/DroneController.h"
-#include "platform/core/Assets.h"
 #include "platform/render/Camera.h"
 #include "tests/player/PathFixture.h"
 
@@ -15,21 +13,6 @@ namespace {
 class LevelTemplatesTest : public PathFixture {
  protected:
   static void SetUpTestSuite() { registerAllComponents(); }
-  void loadLevel(int number) {
-    char path[64];
-    std::snprintf(path, sizeof path, "levels/level%02d.json", number);
-    std::string error;
-    Node* level = Assets::instance().loadTemplate(path, error);
-    ASSERT_TRUE(level) << error;
-    Node* rig = Assets::instance().loadTemplate("prefabs/player.json", error);
-    ASSERT_TRUE(rig) << error;
-    scene->instantiate(*level);
-    scene->instantiate(*rig);
-    player = scene->findFirst<PlayerController>();
-    ASSERT_TRUE(player);
-    follower = player->follower.get();
-    ASSERT_TRUE(follower);
-  }
 };
 
 // Whether a world point shows on the player's screen.
@@ -48,7 +31,7 @@ TEST_F(LevelTemplatesTest, EveryLevelStopsAtAGuardedWaypointInView) {
   for (int number = 1; number <= 24; ++number) {
     SetUp();
     SceneController::level = number;
-    loadLevel(number);
+    loadShippedLevel(number);
     player->Init();
     EXPECT_GE(scene->findAllWithTag("Enemy").size(), number == 1 ? 3u : 2u) << "level " << number;
     if (number > 1) {
@@ -92,7 +75,7 @@ TEST_F(LevelTemplatesTest, EveryLevelIsWalkedToItsEndWhenItsGuardsFall) {
   for (int number = 1; number <= 24; ++number) {
     SetUp();
     SceneController::level = number;
-    loadLevel(number);
+    loadShippedLevel(number);
     frames(2);  // the slots fill their inserts
     player->Init();
     follower->HorizontalSpeed = 15;  // a brisk walk keeps the run short; stops work the same
@@ -126,7 +109,7 @@ TEST_F(LevelTemplatesTest, EveryLevelIsWalkedToItsEndWhenItsGuardsFall) {
 // Drawing mode with the shipped data: a stroke across the first guard marks its body and the
 // release throws at every mark, then the player is ready for the next stroke.
 TEST_F(LevelTemplatesTest, AStrokeAcrossTheFirstGuardOfLevelTwoThrowsAtIt) {
-  loadLevel(2);
+  loadShippedLevel(2);
   player->trajectoryControls = false;
   player->drawingControls = true;
   player->Init();

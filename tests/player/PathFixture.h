@@ -3,6 +3,7 @@
 // trigger, and helpers to place enemies, axes and barrels. Frames run at a fixed 1/60 s.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "game/enemies/AxeController.h"
@@ -10,6 +11,7 @@
 #include "game/flow/SceneController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SplineFollow.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
@@ -61,6 +63,23 @@ class PathFixture : public ::testing::Test {
     SceneController::progress = 0;
   }
   void TearDown() override { SceneController::levelActive = false; }
+
+  // A shipped level template and the player's prefab, placed as the game scene places them.
+  void loadShippedLevel(int number) {
+    char path[64];
+    std::snprintf(path, sizeof path, "levels/level%02d.json", number);
+    std::string error;
+    Node* level = Assets::instance().loadTemplate(path, error);
+    ASSERT_TRUE(level) << error;
+    Node* rig = Assets::instance().loadTemplate("prefabs/player.json", error);
+    ASSERT_TRUE(rig) << error;
+    scene->instantiate(*level);
+    scene->instantiate(*rig);
+    player = scene->findFirst<PlayerController>();
+    ASSERT_TRUE(player);
+    follower = player->follower.get();
+    ASSERT_TRUE(follower);
+  }
 
   Node* addGround(Vec3 centre = Vec3(0, -0.5f, 20), Vec3 size = Vec3(60, 1, 80)) {
     Node* ground = scene->createNode("Ground");
