@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays every shipped level with the autoplayer in the three control modes over a few seeds
 # and prints a Markdown table, level by mode: "wins/tries, median seconds of the wins".
-#   tools/level-table.sh [--seeds "1 2 3"] [--levels all|A-B] [--build DIR] [--out FILE]
-#                        [--assets DIR]
+#   tools/level-table.sh [--seeds "1 2 3"] [--levels all|A-B] [--modes "balloon"]
+#                        [--build DIR] [--out FILE] [--assets DIR]
 # Runs in parallel (one process per mode and seed at once). Needs jq.
 set -euo pipefail
 
@@ -13,11 +13,11 @@ levels="all"
 build="$root/build"
 out=""
 assets=""
-autoplay_args level-table.sh "seeds levels build out assets" "$@"
+modes="trajectory drawing balloon"
+autoplay_args level-table.sh "seeds levels modes build out assets" "$@"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-modes="trajectory drawing balloon"
 for mode in $modes; do
   for seed in $seeds; do
     "$bin" --headless --autoplay "$mode" --levels "$levels" --seed "$seed" "${assets_arg[@]}" \

@@ -275,7 +275,10 @@ class Level:
                     self.ground_block(f"Ledge{name}", p, e["ledge"])
                 else:
                     self.ground_block(f"Stand{name}", p, [1.4, 1.4])
-            if h > 0 and e.get("ledge") and stop_h > 0:
+            if e.get("ledge") and stop_h > 0:
+                if h < stop_h:
+                    raise SystemExit(f"level {self.n}: enemy {k + 1}'s ledge stands below its "
+                                     "raised stop")
                 self.kerb(f"Kerb{name}", p, e["ledge"])
             face = self.stops[e["wp"]]
             yaw = yaw_of(sub(face, p))
@@ -302,11 +305,16 @@ class Level:
             if s["wp"] in animal_stops:
                 raise SystemExit(f"level {self.d['n']}: slot {k + 1} stands at stop {s['wp']}, "
                                  "which has an animal")
-            h = float(s.get("h", 0))
+            # beside a raised stop a slot stands at the stop's height at least: on lower ground
+            # its guards walked to the foot of the stop, where no balloon's flight reaches them
+            stop_h = self.stops[s["wp"]][1]
+            h = float(s.get("h", stop_h))
+            if h < stop_h:
+                raise SystemExit(f"level {self.n}: slot {k + 1} stands below its raised stop")
             p = self.at(s["wp"], s["at"], y=h)
             if h > 0:
                 self.ground_block(f"Ledge{k + 1}", p, [7, 7])
-            if self.stops[s["wp"]][1] > 0:
+            if stop_h > 0:
                 self.kerb(f"Kerb{k + 1}", p, [7, 7])
             comp = {"type": "InsertActivator"}
             for key, names in LISTS.items():

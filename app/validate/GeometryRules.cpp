@@ -30,6 +30,11 @@ constexpr uint32_t kStandOn = kGround | (1u << 18) | (1u << 19);
 constexpr float kStepUp = 0.35f;  // a walking body climbs what is lower; it falls down more
 constexpr float kWalkStep = 0.2f;
 constexpr float kBodyRadius = 0.3f;
+constexpr float kBalloonRadius = 0.3f;  // a balloon in flight is a ball this wide
+// Over a guard's feet: its thighs (two balloons there lift it), chest and head (three
+// anywhere carry it off).
+constexpr float kBalloonParts[] = {0.75f, 1.2f, 1.7f};
+constexpr float kPartDepth = 0.15f;       // from a body part's surface to its middle
 constexpr float kPointOnPlatform = 0.5f;  // an insert point higher than this fills a platform
 constexpr uint32_t kSolid =
     kGround | (1u << 10) | (1u << 14) | (1u << 18) | (1u << 19) | (1u << 20);
@@ -184,6 +189,25 @@ std::string sight(const CameraRig& rig, const Vec3& stand, const Vec3& look, con
   return "";
 }
 
+// The name of what stops a balloon (a ball kBalloonRadius wide) flying straight from the
+// player's character at `from` to `to`, a body part of a guard, or "".
+std::string balloonBlocked(const Vec3& from, const Vec3& to) {
+  const float dist = length(to - from);
+  if (dist < 1e-3f) return "";
+  const Vec3 dir = (to - from) / dist;
+  Vec3 side = cross(dir, kUp);
+  side = length(side) < 1e-3f ? Vec3(1, 0, 0) : normalize(side);
+  const Vec3 up = cross(side, dir);
+  for (const Vec3& rim : {Vec3(0), side, -side, up, -up}) {
+    // The part's middle lies a little behind whatever holds the guard.
+    RaycastHit hit;
+    if (Physics::raycast(Ray{from + rim * kBalloonRadius, dir}, hit, dist - kPartDepth, kSolid,
+                         QueryTriggers::Ignore))
+      return hit.node ? hit.node->name : std::string("?");
+  }
+  return "";
+}
+
 class LevelGeometry {
  public:
   LevelGeometry(const std::string& file, Node& level, const NodePaths& paths, Report& report)
@@ -326,30 +350,56 @@ class LevelGeometry {
     return true;
   }
 
-  // "" when a guard walking from `feet` at the player of the waypoint it guards reaches the
-  // player or stops where the player sees it, else where it ends. A guard that stepped off into
-  // the ground below a raised stop and stands at its foot is neither: the player waits for ever.
-  std::string walkEnd(const BezierSpline& spline, const Vec3& feet, int& waypoint) const {
+  struct WalkVerdict {
+    int waypoint = 0;
+    std::string unseen;      // walk-reaches: where the walk ends out of the player's sight
+    std::string outOfReach;  // balloon-reaches: where it ends out of a balloon's flight
+  };
+
+  // Walks a guard from `feet` at the player of the waypoint it guards. A walk that reaches the
+  // player is fine; one held short of it (by a kerb or a wall) must end where the player sees
+  // its chest or head (else a shuriken has nothing to aim at) and where a balloon's straight
+  // flight from the player reaches its legs, chest or head (else every balloon ties to what is
+  // in the way). A guard that stepped off into the ground below a raised stop and stands against
+  // its wall is neither: the player waits for ever.
+  WalkVerdict judgeWalk(const BezierSpline& spline, const Vec3& feet) const {
+    WalkVerdict v;
     Vec3 stop;
-    if (!stopFor(spline, feet, stop, waypoint)) return "";
+    if (!stopFor(spline, feet, stop, v.waypoint)) return v;
     const WalkEnd end = walkTo(feet, stop);
-    if (!end.offGround.empty()) return end.offGround;
-    if (end.reached) return "";
-    const Vec3 stand = spline.point(float(waypoint) / float(spline.curveCount()));
+    if (!end.offGround.empty()) {
+      v.unseen = end.offGround;
+      return v;
+    }
+    if (end.reached) return v;
+    const Vec3 stand = spline.point(float(v.waypoint) / float(spline.curveCount()));
+    const std::string where =
+        "stops at " + fmt(end.at) + " (" + fmt(stop.y - end.at.y) + " m below the player)";
     const std::string chest = sight(rig_, stand, end.at, end.at + Vec3(0, 1.2f, 0));
-    if (chest.empty() || sight(rig_, stand, end.at, end.at + Vec3(0, 1.7f, 0)).empty()) return "";
-    return "stops at " + fmt(end.at) + " (" + fmt(stop.y - end.at.y) +
-           " m below the player), where it is " + chest;
+    if (!chest.empty() && !sight(rig_, stand, end.at, end.at + Vec3(0, 1.7f, 0)).empty())
+      v.unseen = where + ", where it is " + chest;
+    std::string wall;
+    for (float part : kBalloonParts) {
+      wall = balloonBlocked(stand, end.at + Vec3(0, part, 0));
+      if (wall.empty()) break;
+    }
+    if (!wall.empty())
+      v.outOfReach = where + ", where \"" + wall + "\" keeps every balloon from its body";
+    return v;
+  }
+
+  void reportWalk(const std::string& where, const std::string& who, const WalkVerdict& v) {
+    const std::string to = " walking to waypoint " + std::to_string(v.waypoint) + " ";
+    if (!v.unseen.empty()) report_.add(file_, where, "walk-reaches", who + to + v.unseen);
+    if (!v.outOfReach.empty())
+      report_.add(file_, where, "balloon-reaches", who + to + v.outOfReach);
   }
 
   void guardsWalkToThePlayer(const BezierSpline& spline) {
     forEach(level_, [&](Node& n) {
       auto* enemy = n.getComponent<EnemyController>();
       if (!enemy || enemy->onPlatform) return;
-      int k = 0;
-      if (std::string why = walkEnd(spline, n.position(), k); !why.empty())
-        report_.add(file_, paths_.of(&n), "walk-reaches",
-                    "\"" + n.name + "\" walking to waypoint " + std::to_string(k) + " " + why);
+      reportWalk(paths_.of(&n), "\"" + n.name + "\"", judgeWalk(spline, n.position()));
     });
   }
 
@@ -359,11 +409,9 @@ class LevelGeometry {
       const bool animal = child->tag == "AnimalPoint";
       if (!animal && child->tag != "EnemyPoint") continue;
       if (!animal && child->localPosition().y > kPointOnPlatform) continue;  // never walks
-      int k = 0;
-      if (std::string why = walkEnd(*spline, child->position(), k); !why.empty())
-        report_.add(file_, at, "walk-reaches",
-                    child->tag + " " + fmt(child->localPosition()) + " of insert \"" + insert.name +
-                        "\" walking to waypoint " + std::to_string(k) + " " + why);
+      reportWalk(
+          at, child->tag + " " + fmt(child->localPosition()) + " of insert \"" + insert.name + "\"",
+          judgeWalk(*spline, child->position()));
     }
   }
 

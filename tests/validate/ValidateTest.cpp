@@ -208,6 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
               "/node/children/3/children/4", [](json& d) { dropTerrain(d, "KerbEnemy5"); }},
         Break{"InsertGuardWalksOffARaisedSlot", "levels/level10.json", "walk-reaches",
               "/node/children/4/children/0", [](json& d) { dropTerrain(d, "Kerb1"); }},
+        // A slot on the ground below its raised stop: its guards walk to the foot of the stop,
+        // where the camera still shows their heads but no balloon's flight reaches them.
+        Break{"InsertGuardBelowARaisedStop", "levels/level03.json", "balloon-reaches",
+              "/node/children/4/children/0",
+              [](json& d) {
+                dropTerrain(d, "Ledge1");
+                for (json& block : child(at(d, "/node"), "Terrain")["children"])
+                  if (block.value("name", "").rfind("Kerb1_", 0) == 0)
+                    block["position"][1] = block["position"][1].get<float>() - 1.5f;
+                child(at(d, "/node"), "InsertSlots")["children"][0]["position"][1] = 0;
+              }},
         Break{"TooFewLevels", "scenes/game.json", "level-list", "/nodes/",
               [](json& d) {
                 for (json& n : d["nodes"])
