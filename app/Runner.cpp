@@ -61,11 +61,9 @@ std::string settleRunOptions(Options& o) {
     if (std::string e = recordedMode(o); !e.empty()) return e;
   }
   if (!o.seedGiven) o.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-  // A recording or report that cannot be written is known before the session, not after it.
+  // A recording that cannot be written is known before the session, not after it.
   if (!o.recordFile.empty() && !canBeWritten(o.recordFile))
     return o.recordFile + ": cannot be written (--record)";
-  if (!o.reportFile.empty() && !canBeWritten(o.reportFile))
-    return o.reportFile + ": cannot be written (--report)";
   return "";
 }
 
@@ -75,6 +73,9 @@ std::string setUpEngine(Engine& engine, const Options& o, std::unique_ptr<LocalS
   std::error_code ec;
   fs::create_directories(save, ec);
   if (ec) return "cannot create the save folder " + save + ": " + ec.message();
+  // Known before the session, once the save folder that often holds it is there.
+  if (!o.reportFile.empty() && !canBeWritten(o.reportFile))
+    return o.reportFile + ": cannot be written (--report)";
   if (!log::openFile(save + "/arcblade.log")) return "cannot write the log file in " + save;
   engine.store.open(save);
   random().seed(o.seed);
