@@ -201,7 +201,8 @@ TEST_F(DrawingStrokeTest, AnEmptyStretchMarksTheGroundAPropOrTheAir) {
         break;
       case Behind::Prop:
         EXPECT_EQ(m->parent(), behind);
-        EXPECT_EQ(player->drawingModeRoots[1], behind->root());
+        // Its root only groups things (as a level does): the marker stands for the prop.
+        EXPECT_EQ(player->drawingModeRoots[1], behind);
         EXPECT_NEAR(m->position().z, 11.5f, 1e-3f);
         // Another empty stretch over the same prop marks nothing new.
         moveTo(from - pixelAtFraction({0, 0.45f}));
