@@ -36,6 +36,15 @@ std::string recordedMode(Options& o) {
   if (!o.mode) return o.inputScript + ": at /mode: expected trajectory, drawing or balloon";
   return "";
 }
+
+// Probes a file for writing without leaving an empty one behind when the run fails later.
+bool canBeWritten(const std::string& path) {
+  std::error_code ec;
+  bool existed = fs::exists(path, ec);
+  bool writable = bool(std::ofstream(path, std::ios::app));
+  if (writable && !existed) fs::remove(path, ec);
+  return writable;
+}
 }  // namespace
 
 std::string settleRunOptions(Options& o) {
@@ -53,7 +62,7 @@ std::string settleRunOptions(Options& o) {
   }
   if (!o.seedGiven) o.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   // A recording that cannot be written is known before the session, not after it.
-  if (!o.recordFile.empty() && !std::ofstream(o.recordFile, std::ios::app))
+  if (!o.recordFile.empty() && !canBeWritten(o.recordFile))
     return o.recordFile + ": cannot be written (--record)";
   return "";
 }
