@@ -5,10 +5,10 @@ namespace arc {
 
 class Node;
 
-// The node's root when that root is one object: an enemy or animal (tagged "Enemy", or once dead
-// still carrying its rigid body), a drone, barrel, prop or cut-off holder (each with a rigid
-// body). A root that is neither only groups things, as a level does: then the outermost
-// ancestor of the node that carries a rigid body, or the node itself.
+// The node's root when that root is one object: a live enemy or animal (tagged "Enemy"), a dead
+// one or a cut-off holder (named "cutOff", "cutOff1", "cutOff2"), or a drone, barrel or prop
+// (each carries a rigid body). A root that is none of these only groups things, as a level
+// does: then the outermost ancestor of the node that carries a rigid body, or the node itself.
 Node& wholeObjectOf(Node& node);
 
 }  // namespace arc
