@@ -194,7 +194,15 @@ void Node::setActive(bool on) {
   scene_->onActivityChanged(activated, deactivated);
 }
 
+void Node::setLayer(int layer) {
+  layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  if (layer == layer_) return;
+  layer_ = layer;
+  ++edits_;
+}
+
 void Node::markDirty() {
+  ++edits_;
   worldDirty_ = true;
   ++transformVersion_;
   for (auto& c : children_)

@@ -21,7 +21,7 @@ class Node : public Object {
   std::string tag = "Untagged";
   bool compareTag(const std::string& t) const { return tag == t; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+  void setLayer(int layer);
 
   // --- hierarchy ----------------------------------------------------------------------------
   Node* parent() const { return parent_; }
@@ -95,6 +95,9 @@ class Node : public Object {
 
   // Bumped whenever the world transform of this node changes (for physics and rendering sync).
   uint32_t transformVersion() const { return transformVersion_; }
+  // Bumped by every change of any node's world transform, parent or layer: while it stands
+  // still, nothing a physics sync reads from the nodes has changed.
+  static uint64_t editCount() { return edits_; }
 
   // --- components ---------------------------------------------------------------------------
   template <class T, class... Args>
@@ -162,6 +165,7 @@ class Node : public Object {
   Quat localRotation_{kIdentity};
   Vec3 localScale_{1};
   uint32_t transformVersion_ = 0;
+  static inline uint64_t edits_ = 0;
   mutable bool worldDirty_ = true;
   mutable Mat4 world_{1};
   mutable Vec3 worldPosition_{0};

@@ -37,6 +37,7 @@ void Collider::onDisable() {
 
 void Collider::setTrigger(bool on) {
   isTrigger_ = on;
+  if (world_) world_->noteEdit();
 }
 
 void Collider::setMaterial(const PhysicsMaterial& m) {

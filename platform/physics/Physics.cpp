@@ -97,7 +97,7 @@ struct SphereOverlap : btCollisionWorld::ContactResultCallback {
 bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t mask,
                            QueryTriggers triggers) {
   std::vector<RaycastHit> hits;
-  syncTransforms();
+  syncForQuery();
   float len = std::isfinite(maxDistance) ? std::min(maxDistance, kLongestRay) : kLongestRay;
   if (!(len > 0)) return false;
   btVector3 from = toBt(ray.origin), to = toBt(ray.origin + normalizeSafe(ray.direction) * len);
@@ -110,7 +110,7 @@ bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, u
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, uint32_t mask,
                                                  QueryTriggers triggers) {
-  syncTransforms();
+  syncForQuery();
   float len = std::isfinite(maxDistance) ? std::min(maxDistance, kLongestRay) : kLongestRay;
   if (!(len > 0)) return {};
   btVector3 from = toBt(ray.origin), to = toBt(ray.origin + normalizeSafe(ray.direction) * len);
@@ -124,7 +124,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask,
                                                    QueryTriggers triggers) {
-  syncTransforms();
+  syncForQuery();
   if (!(radius >= 0)) return {};
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject probe;

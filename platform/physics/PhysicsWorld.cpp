@@ -137,6 +137,7 @@ void PhysicsWorld::refreshFilters() {
 
 void PhysicsWorld::addBody(RigidBody& b) {
   if (b.inWorld_) return;
+  ++edits_;
   b.world_ = this;
   btRigidBody& body = b.bullet();
   b.builtKinematic_ = b.isKinematic_;
@@ -163,6 +164,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
 
 void PhysicsWorld::removeBody(RigidBody& b) {
   if (!b.inWorld_) return;
+  ++edits_;
   bt_->world->removeRigidBody(b.body_.get());
   b.inWorld_ = false;
   for (Collider* c : std::vector<Collider*>(b.children_))
@@ -181,6 +183,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
 
 void PhysicsWorld::readdBody(RigidBody& b) {
   if (!b.inWorld_) return;
+  ++edits_;
   btRigidBody& body = *b.body_;
   bt_->world->removeRigidBody(&body);
   enterWorld(b);
@@ -188,6 +191,7 @@ void PhysicsWorld::readdBody(RigidBody& b) {
 
 void PhysicsWorld::addCollider(Collider& c) {
   if (c.world_ == this) return;
+  ++edits_;
   c.world_ = this;
   c.shape_.reset();
   colliders_.push_back(&c);
@@ -195,6 +199,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 
 void PhysicsWorld::removeCollider(Collider& c) {
   if (c.world_ != this) return;
+  ++edits_;
   detachCollider(c);
   c.shape_.reset();
   c.world_ = nullptr;
@@ -204,11 +209,13 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::addJoint(Joint& j) {
+  ++edits_;
   if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) joints_.push_back(&j);
   jointsDirty_ = true;
 }
 
 void PhysicsWorld::removeJoint(Joint& j) {
+  ++edits_;
   j.detach(*this);
   joints_.erase(std::remove(joints_.begin(), joints_.end(), &j), joints_.end());
 }
@@ -280,6 +287,7 @@ void PhysicsWorld::detachCollider(Collider& c) {
 // The body's shape refers to its colliders' shapes: swap in an empty one before one goes.
 void PhysicsWorld::dropShape(RigidBody& b) {
   b.shapeDirty_ = true;
+  ++edits_;
   if (!b.body_) return;
   if (b.inWorld_) bt_->world->removeRigidBody(b.body_.get());
   b.compound_ = std::make_unique<btCompoundShape>(true, 0);
@@ -465,11 +473,25 @@ void PhysicsWorld::resolveOwners() {
                      [](RigidBody* a, RigidBody* b) { return a->depth_ < b->depth_; });
     bodiesDirty_ = false;
   }
-  for (size_t i = 0; i < colliders_.size(); ++i)
+  shapeless_ = 0;
+  for (size_t i = 0; i < colliders_.size(); ++i) {
     syncCollider(*colliders_[i]);
+    if (!colliders_[i]->shape_) ++shapeless_;
+  }
+}
+
+void PhysicsWorld::syncForQuery() {
+  bool unchanged = Node::editCount() == syncedNodeEdits_ && edits_ == syncedEdits_ &&
+                   filtersVersion_ == Physics::layerCollisionsVersion() && shapeless_ == 0 &&
+                   !bodiesDirty_ && !jointsDirty_;
+  if (!unchanged) syncTransforms();
 }
 
 void PhysicsWorld::syncTransforms() {
+  // Taken before the work: poses the sync itself applies (move requests) are seen again by
+  // the next one.
+  syncedNodeEdits_ = Node::editCount();
+  syncedEdits_ = edits_;
   if (filtersVersion_ != Physics::layerCollisionsVersion()) refreshFilters();
   resolveOwners();
   for (RigidBody* b : bodies_)
