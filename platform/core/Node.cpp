@@ -203,14 +203,23 @@ void Node::setLayer(int layer) {
 
 void Node::markDirty() {
   ++edits_;
+  if (unseen_) return;
+  unseen_ = true;
   worldDirty_ = true;
   ++transformVersion_;
   for (auto& c : children_)
     c->markDirty();
 }
 
+// A subtree marked unseen holds only unseen nodes, so seeing a node sees its ancestors too.
+void Node::markSeen() const {
+  for (const Node* n = this; n && n->unseen_; n = n->parent_)
+    n->unseen_ = false;
+}
+
 void Node::updateWorld() const {
   if (!worldDirty_) return;
+  unseen_ = false;  // a dirty parent is updated (and seen) below; a clean one is seen already
   Mat4 local = trs(localPosition_, localRotation_, localScale_);
   if (parent_) {
     world_ = parent_->localToWorld() * local;

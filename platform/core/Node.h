@@ -94,7 +94,10 @@ class Node : public Object {
   void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
 
   // Bumped whenever the world transform of this node changes (for physics and rendering sync).
-  uint32_t transformVersion() const { return transformVersion_; }
+  uint32_t transformVersion() const {
+    if (unseen_) markSeen();
+    return transformVersion_;
+  }
   // Bumped by every change of any node's world transform, parent or layer: while it stands
   // still, nothing a physics sync reads from the nodes has changed.
   static uint64_t editCount() { return edits_; }
@@ -148,6 +151,7 @@ class Node : public Object {
   friend class Component;
   Component* attach(std::unique_ptr<Component> c);
   void markDirty();
+  void markSeen() const;
   void updateWorld() const;
   void refreshActive(bool parentActive);
   std::unique_ptr<Node> takeChild(Node* child);
@@ -167,6 +171,9 @@ class Node : public Object {
   uint32_t transformVersion_ = 0;
   static inline uint64_t edits_ = 0;
   mutable bool worldDirty_ = true;
+  // Set by a change, cleared when this node's pose or version is read (and on its ancestors):
+  // while set, this whole subtree is already marked changed, so a further change need not walk it.
+  mutable bool unseen_ = false;
   mutable Mat4 world_{1};
   mutable Vec3 worldPosition_{0};
   mutable Quat worldRotation_{kIdentity};
