@@ -75,6 +75,7 @@ std::unique_ptr<Node> Node::takeChild(Node* child) {
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  ++parentEdits_;
   return owned;
 }
 
@@ -109,6 +110,7 @@ void Node::setParent(Node* newParent, bool keepWorld) {
   Scene* targetScene = newParent ? newParent->scene_ : oldScene;
   if (newParent) {
     self->parent_ = newParent;
+    ++parentEdits_;
     newParent->children_.push_back(std::move(self));
   } else if (targetScene) {
     targetScene->addRoot(std::move(self));
@@ -154,6 +156,7 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
   if (scene_) return scene_->adopt(std::move(child), this, false);
   Node* raw = child.get();
   raw->parent_ = this;
+  ++parentEdits_;
   children_.push_back(std::move(child));
   raw->markDirty();
   raw->refreshActive(activeInHierarchy_);

@@ -101,6 +101,8 @@ class Node : public Object {
   // Bumped by every change of any node's world transform, parent or layer: while it stands
   // still, nothing a physics sync reads from the nodes has changed.
   static uint64_t editCount() { return edits_; }
+  // Bumped by every change of any node's parent.
+  static uint64_t parentEditCount() { return parentEdits_; }
 
   // --- components ---------------------------------------------------------------------------
   template <class T, class... Args>
@@ -170,6 +172,7 @@ class Node : public Object {
   Vec3 localScale_{1};
   uint32_t transformVersion_ = 0;
   static inline uint64_t edits_ = 0;
+  static inline uint64_t parentEdits_ = 0;
   mutable bool worldDirty_ = true;
   // Set by a change, cleared when this node's pose or version is read (and on its ancestors):
   // while set, this whole subtree is already marked changed, so a further change need not walk it.

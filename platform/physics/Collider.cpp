@@ -60,7 +60,12 @@ RigidBody* Collider::attachedRigidbody() const {
 }
 
 Vec3 Collider::absScale() const {
-  return glm::abs(node().lossyScale());
+  const uint32_t v = node().transformVersion();
+  if (v != scaleVersion_) {
+    scale_ = glm::abs(node().lossyScale());
+    scaleVersion_ = v;
+  }
+  return scale_;
 }
 
 ShapeKey Collider::shapeKey() const {

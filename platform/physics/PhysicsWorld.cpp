@@ -138,6 +138,7 @@ void PhysicsWorld::refreshFilters() {
 void PhysicsWorld::addBody(RigidBody& b) {
   if (b.inWorld_) return;
   ++edits_;
+  ++bodyEdits_;
   b.world_ = this;
   btRigidBody& body = b.bullet();
   b.builtKinematic_ = b.isKinematic_;
@@ -165,6 +166,7 @@ void PhysicsWorld::addBody(RigidBody& b) {
 void PhysicsWorld::removeBody(RigidBody& b) {
   if (!b.inWorld_) return;
   ++edits_;
+  ++bodyEdits_;
   bt_->world->removeRigidBody(b.body_.get());
   b.inWorld_ = false;
   for (Collider* c : std::vector<Collider*>(b.children_))
@@ -193,6 +195,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   if (c.world_ == this) return;
   ++edits_;
   c.world_ = this;
+  c.foundAtBodyEdits_ = ~0ull;
   c.shape_.reset();
   colliders_.push_back(&c);
 }
@@ -265,6 +268,16 @@ RigidBody* PhysicsWorld::ownerFor(const Collider& c) const {
     if (it != bodyByNode_.end()) return it->second;
   }
   return nullptr;
+}
+
+RigidBody* PhysicsWorld::cachedOwnerFor(Collider& c) const {
+  const uint64_t parents = Node::parentEditCount();
+  if (c.foundAtParentEdits_ != parents || c.foundAtBodyEdits_ != bodyEdits_) {
+    c.foundOwner_ = ownerFor(c);
+    c.foundAtParentEdits_ = parents;
+    c.foundAtBodyEdits_ = bodyEdits_;
+  }
+  return c.foundOwner_;
 }
 
 void PhysicsWorld::detachCollider(Collider& c) {
@@ -343,7 +356,7 @@ void PhysicsWorld::placeObject(Collider& c) {
 
 void PhysicsWorld::syncCollider(Collider& c) {
   ShapeKey key = c.shapeKey();
-  RigidBody* owner = ownerFor(c);
+  RigidBody* owner = cachedOwnerFor(c);
   bool rebuild = !c.shape_ || key != c.builtKey_;
   if (rebuild || c.isTrigger_ != c.builtTrigger_ || owner != c.owner_ ||
       (!c.object_ && !c.owner_)) {

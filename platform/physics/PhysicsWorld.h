@@ -94,6 +94,7 @@ class PhysicsWorld : public SceneSystem {
   void syncBodyPose(RigidBody& b);
   void writeBackPoses();
   RigidBody* ownerFor(const Collider& c) const;
+  RigidBody* cachedOwnerFor(Collider& c) const;
   void placeObject(Collider& c);
   void clearForces();
   void enterWorld(RigidBody& b);
@@ -113,6 +114,7 @@ class PhysicsWorld : public SceneSystem {
   bool jointsDirty_ = true;
   uint32_t filtersVersion_ = 0;
   uint64_t edits_ = 0;
+  uint64_t bodyEdits_ = 0;  // bodies in or out
   // What the last sync started from.
   uint64_t syncedEdits_ = ~0ull;
   uint64_t syncedNodeEdits_ = ~0ull;
