@@ -151,6 +151,8 @@ TEST_F(QueryTest, QueriesBetweenStepsSeeEveryEditSinceTheLastQuery) {
       {"kinematic move request",
        [](Node& w) { w.getComponent<RigidBody>()->movePosition(w.position() + Vec3(0, 0, 40)); },
        ""},
+      {"body added on it", [](Node& w) { w.addComponent<RigidBody>()->setKinematic(true); },
+       "wall"},
       {"parented under a body",
        [this](Node& w) {
          Node* holder = box("holder", w.position() + Vec3(0, 20, 0), {1, 1, 1}, 13);
