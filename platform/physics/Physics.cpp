@@ -82,9 +82,10 @@ struct SphereOverlap : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* probe;
   uint32_t mask;
   bool triggers;
-  std::vector<Collider*> found;
-  SphereOverlap(const PhysicsWorld& w, const btCollisionObject* p, uint32_t m, bool t)
-      : world(w), probe(p), mask(m), triggers(t) {}
+  std::vector<Collider*>& found;
+  SphereOverlap(const PhysicsWorld& w, const btCollisionObject* p, uint32_t m, bool t,
+                std::vector<Collider*>& out)
+      : world(w), probe(p), mask(m), triggers(t), found(out) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return mayAccept(proxy, mask); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -132,15 +133,22 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask,
                                                    QueryTriggers triggers) {
+  std::vector<Collider*> found;
+  overlapSphere(center, radius, mask, triggers, found);
+  return found;
+}
+
+void PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask,
+                                 QueryTriggers triggers, std::vector<Collider*>& found) {
+  found.clear();
   syncForQuery();
-  if (!(radius >= 0)) return {};
+  if (!(radius >= 0)) return;
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
-  SphereOverlap cb(*this, &probe, mask, seesTriggers(triggers));
+  SphereOverlap cb(*this, &probe, mask, seesTriggers(triggers), found);
   bullet().contactTest(&probe, cb);
-  return cb.found;
 }
 
 // --- static forms

@@ -58,6 +58,9 @@ class PhysicsWorld : public SceneSystem {
                                      QueryTriggers triggers);
   std::vector<Collider*> overlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                        QueryTriggers triggers);
+  // The same into `found` (emptied first), which keeps its storage for the next query.
+  void overlapSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                     std::vector<Collider*>& found);
 
   // --- membership, called by the components ---------------------------------------------
   void addBody(RigidBody& b);
