@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 
@@ -34,6 +35,31 @@ std::string autoplayOptions(const std::string& mode, const std::string& levels, 
   return parseLevels(levels, o);
 }
 
+// Options that a run of this kind would take and then never use; "" when there are none.
+std::string unusedOptions(const Options& o) {
+  if (o.autoplay && !o.recordFile.empty())
+    return "--record: an autoplay run cannot be recorded (the autoplayer rewrites the save and "
+           "reloads between levels, which no replay repeats); record a --headless or window run";
+  if (o.autoplay && !o.inputScript.empty())
+    return "--input: the autoplayer makes its own input; play a script with --headless --frames N";
+  const bool window = !o.headless && !o.validate && o.sliceMesh.empty();
+  if (window && !o.screenshot.empty() && o.frames <= 0)
+    return "--screenshot in a window needs --frames N (F12 writes one at any time)";
+  return "";
+}
+
+// Whole numbers that fit 64 bits: the parser would take "-1", or any number too large, as the
+// largest value.
+const CLI::Validator kUnsigned64(
+    [](std::string& text) -> std::string {
+      uint64_t value = 0;
+      const char* end = text.data() + text.size();
+      const auto [at, ec] = std::from_chars(text.data(), end, value);
+      if (!text.empty() && ec == std::errc() && at == end) return "";
+      return "'" + text + "' is not a whole number from 0 to 18446744073709551615";
+    },
+    "");
+
 }  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
@@ -45,20 +71,23 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       ->check(CLI::Range(1, 100000000));
   auto* fdt = cli.add_option("--fixed-dt", o.fixedDt, "Fixed frame time in seconds (headless)")
                   ->check(CLI::Range(0.0001f, 1.0f));
-  auto* seed = cli.add_option("--seed", o.seed, "Seed of the random source");
+  auto* seed = cli.add_option("--seed", o.seed, "Seed of the random source")->check(kUnsigned64);
   cli.add_option("--save-dir", o.saveDir, "Folder for the store, analytics and logs");
   cli.add_option("--input", o.inputScript, "Input script (JSON) to play")->check(CLI::ExistingFile);
   cli.add_option("--record", o.recordFile,
                  "Write every input event of the run here, as an input script to replay");
   cli.add_flag("--mute", o.mute, "No sound this run");
   cli.add_flag("--no-music", o.noMusic, "Sound effects without the music this run");
-  cli.add_option("--report", o.reportFile, "Write a JSON report of the run here");
-  cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame");
+  cli.add_option("--report", o.reportFile, "Write a JSON report of the run here (window too)");
+  cli.add_option("--screenshot", o.screenshot,
+                 "Save a PNG of the last frame (a window run needs --frames)");
   cli.add_option("--assets", o.assets, "Asset folder")->check(CLI::ExistingDirectory);
-  auto* width = cli.add_option("--width", o.width, "Headless screen width in pixels")
-                    ->check(CLI::Range(16, 8192));
-  auto* height = cli.add_option("--height", o.height, "Headless screen height in pixels")
-                     ->check(CLI::Range(16, 8192));
+  auto* width =
+      cli.add_option("--width", o.width, "Screen width in pixels (headless 1080, window 540)")
+          ->check(CLI::Range(16, 8192));
+  auto* height =
+      cli.add_option("--height", o.height, "Screen height in pixels (headless 1920, window 960)")
+          ->check(CLI::Range(16, 8192));
   std::string mode;
   auto* modeOption = cli.add_option("--mode", mode, "Control mode: trajectory, drawing or balloon");
   cli.add_flag("--validate", o.validate, "Check every scene, level, insert and prefab and exit");
@@ -96,6 +125,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
       std::fprintf(stderr, "arcblade: %s\n", err.c_str());
       return 2;
     }
+  }
+  if (std::string err = unusedOptions(o); !err.empty()) {
+    std::fprintf(stderr, "arcblade: %s\n", err.c_str());
+    return 2;
   }
   o.fixedDtGiven = fdt->count() > 0;
   o.seedGiven = seed->count() > 0;

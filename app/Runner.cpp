@@ -36,6 +36,15 @@ std::string recordedMode(Options& o) {
   if (!o.mode) return o.inputScript + ": at /mode: expected trajectory, drawing or balloon";
   return "";
 }
+
+// Probes a file for writing without leaving an empty one behind when the run fails later.
+bool canBeWritten(const std::string& path) {
+  std::error_code ec;
+  bool existed = fs::exists(path, ec);
+  bool writable = bool(std::ofstream(path, std::ios::app));
+  if (writable && !existed) fs::remove(path, ec);
+  return writable;
+}
 }  // namespace
 
 std::string settleRunOptions(Options& o) {
@@ -53,7 +62,7 @@ std::string settleRunOptions(Options& o) {
   }
   if (!o.seedGiven) o.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
   // A recording that cannot be written is known before the session, not after it.
-  if (!o.recordFile.empty() && !std::ofstream(o.recordFile, std::ios::app))
+  if (!o.recordFile.empty() && !canBeWritten(o.recordFile))
     return o.recordFile + ": cannot be written (--record)";
   return "";
 }
@@ -64,6 +73,9 @@ std::string setUpEngine(Engine& engine, const Options& o, std::unique_ptr<LocalS
   std::error_code ec;
   fs::create_directories(save, ec);
   if (ec) return "cannot create the save folder " + save + ": " + ec.message();
+  // Known before the session, once the save folder that often holds it is there.
+  if (!o.reportFile.empty() && !canBeWritten(o.reportFile))
+    return o.reportFile + ": cannot be written (--report)";
   if (!log::openFile(save + "/arcblade.log")) return "cannot write the log file in " + save;
   engine.store.open(save);
   random().seed(o.seed);
@@ -220,6 +232,36 @@ bool writeRunReport(Engine& engine, const Options& o, int frames, std::vector<do
   return true;
 }
 
+namespace {
+
+// The window's own loop steps the game: each frame's time is read at the next input phase, from
+// the latest frames only, so a long session keeps a flat memory.
+class WindowFrameTimes {
+ public:
+  static constexpr size_t kKept = 36000;
+  void attach(Engine& engine) {
+    std::function<void(Engine&)> next = std::move(engine.onInput);
+    engine.onInput = [this, next = std::move(next)](Engine& e) {
+      if (e.profile.frames() > 0) keep(e.profile.lastFrameMs());
+      if (next) next(e);
+    };
+  }
+  std::vector<double> latest() const { return ms_; }
+
+ private:
+  void keep(double ms) {
+    if (ms_.size() < kKept)
+      ms_.push_back(ms);
+    else
+      ms_[count_ % kKept] = ms;
+    ++count_;
+  }
+  std::vector<double> ms_;
+  size_t count_ = 0;
+};
+
+}  // namespace
+
 int runWindowed(Engine& engine, const Options& o) {
   if (std::string err = loadGameScene(engine, o); !err.empty()) {
     std::fprintf(stderr, "arcblade: %s\n", err.c_str());
@@ -227,19 +269,27 @@ int runWindowed(Engine& engine, const Options& o) {
   }
   WindowOptions w;
   w.frames = o.frames;
+  if (o.sizeGiven) w.width = o.width, w.height = o.height;
   w.screenshot = o.screenshot;
   w.screenshotFolder = engine.store.folder();
   // A recorded session steps by a fixed frame time, so that its replay matches frame by frame.
   if (o.fixedDtGiven || !o.recordFile.empty()) w.fixedDt = o.fixedDt;
   InputScript script;
   if (!attachInputScript(engine, o, script)) return 2;
+  WindowFrameTimes times;
+  if (!o.reportFile.empty()) times.attach(engine);
   openSound(engine, o);
   std::optional<InputRecorder> recorder;
   attachRecorder(engine, recorder, o, w.fixedDt);
   int code = runWindow(engine, w);
   audio().close();
   if (!saveRecording(engine, recorder, o)) return 2;
-  return code;
+  if (code != 0 || o.reportFile.empty()) return code;
+  std::vector<double> ms = times.latest();
+  // Without a fixed step each frame took the real time it lasted.
+  const nlohmann::json window = {{"window", true},
+                                 {"fixedDt", w.fixedDt > 0 ? nlohmann::json(w.fixedDt) : nullptr}};
+  return writeRunReport(engine, o, int(engine.time.frameCount), ms, window) ? 0 : 2;
 }
 
 int runHeadless(Engine& engine, const Options& o) {

@@ -101,13 +101,15 @@ def mesh_node(name, mesh, pos, scale, color, rot=None, collider="BoxCollider", l
     return node
 
 
+# A loose prop leaves the level's tree at start (Unparent): a balloon that carries it off, or a
+# stroke that marks it, then takes the prop alone, never the level it was placed in.
 def crate(pos, yaw):
     node = mesh_node("Crate", "box", add(pos, [0, 0.3, 0]), [0.6, 0.6, 0.6], "#a0703c",
                      [0, yaw, 0], layer=10)
     node["components"] += [{"type": "RigidBody", "mass": 6, "angularDrag": 0.25},
                            {"type": "Sliceable"}, {"type": "CutHolder"},
                            {"type": "KeshFixMassSmart", "fixPivot": True, "addForce": True,
-                            "torque": True}]
+                            "torque": True}, {"type": "Unparent"}]
     return node
 
 
@@ -117,7 +119,7 @@ def jar(pos, yaw):
     node["components"] += [{"type": "RigidBody", "mass": 3, "angularDrag": 0.25},
                            {"type": "Sliceable"}, {"type": "CutHolder"},
                            {"type": "KeshFixMassSmart", "fixPivot": True, "addForce": True,
-                            "torque": True}]
+                            "torque": True}, {"type": "Unparent"}]
     return node
 
 

@@ -10,6 +10,7 @@
 #include "app/Runner.h"
 #include "app/autoplay/LevelLoop.h"
 #include "game/flow/SceneController.h"
+#include "platform/render/Screenshot.h"
 
 namespace arc::app {
 namespace {
@@ -94,6 +95,11 @@ int runAutoplay(Engine& engine, const Options& o) {
   engine.onInput = nullptr;
   for (const autoplay::Attempt& a : loop.attempts())
     std::printf("%s\n", autoplay::describe(a).c_str());
+  // The last frame, e.g. of a run cut short by --frames in the middle of a level.
+  if (!o.screenshot.empty() && !saveScreenshot(o.screenshot)) {
+    std::fprintf(stderr, "arcblade: could not write the screenshot %s\n", o.screenshot.c_str());
+    return 2;
+  }
   if (!o.reportFile.empty() &&
       !writeRunReport(
           engine, o, frames, ms,

@@ -28,6 +28,8 @@ constexpr float kAxeReach = 14;         // metres: a flying axe this near gets a
 constexpr float kAxeFlying = 2;         // m/s: an axe that moves faster is in the air
 constexpr float kMuzzle = 0.25f;        // the balloon leaves this far in front of the character
 constexpr float kBalloonRadius = 0.3f;  // the balloon's reach around its flight line
+constexpr float kMissMemory = 5;        // seconds a part whose balloon caught elsewhere waits
+constexpr float kHighAim = 0.8f;        // the second aim point, this share of the way to the top
 constexpr int kToCarryOff = 3;          // balloons that carry a guard off
 constexpr int kToCarryOffAnimal = 5;
 
@@ -102,7 +104,8 @@ int legRank(const Node& part) {
 struct BalloonHands::Ties {
   std::map<const Node*, int> onPart, onRoot;
 
-  Ties(const std::vector<Shot>& shots) {
+  // Only the ropes seen tied now.
+  Ties() {
     for (Attacher* a : engine().scene().findAll<Attacher>()) {
       if (!a->attached) continue;
       Node* part = a->node().parent();
@@ -110,6 +113,9 @@ struct BalloonHands::Ties {
       ++onPart[part];
       ++onRoot[part->root()];
     }
+  }
+  // The ropes and the balloons on their way.
+  explicit Ties(const std::vector<Shot>& shots) : Ties() {
     for (const Shot& s : shots) {
       if (s.part) ++onPart[s.part.get()];
       if (s.root) ++onRoot[s.root.get()];
@@ -134,6 +140,26 @@ struct BalloonHands::Ties {
 void BalloonHands::reset() {
   readyAt_ = 0;
   shots_.clear();
+  misses_.clear();
+}
+
+bool BalloonHands::missed(const Node& part) const {
+  return std::any_of(misses_.begin(), misses_.end(),
+                     [&](const Miss& m) { return m.part.get() == &part; });
+}
+
+// The middle of a part, or else high on it: a balloon whose flight to the middle clips a low
+// wall, a tent or a spike rack in front may still clear it aimed at the upper edge.
+bool BalloonHands::aimAtPart(const Sight& sight, const Collider& part, Tap& tap) const {
+  const Bounds b = part.bounds();
+  const Vec3 mid = b.center();
+  for (const Vec3& point : {mid, mid + Vec3(0, (b.max.y - mid.y) * kHighAim, 0)}) {
+    Vec2 screen;
+    if (sight.onPlayfield(point, screen) && reachable(sight, *part.node().root(), screen, tap) &&
+        !missed(*tap.part))
+      return true;
+  }
+  return false;
 }
 
 // The tap lands where the camera's ray through `screen` first meets something; it counts when
@@ -182,17 +208,13 @@ bool BalloonHands::aimAtEnemy(const Sight& sight, const Ties& ties, const Target
   std::sort(order.begin(), order.end(),
             [&](const Collider* a, const Collider* b) { return rank(a) < rank(b); });
   for (const Collider* c : order) {
-    if (!wanted(c->node())) continue;
-    Vec2 screen;
-    if (!sight.onPlayfield(c->bounds().center(), screen)) continue;
-    if (reachable(sight, root, screen, tap) && wanted(*tap.part)) return true;
+    if (!wanted(c->node()) || missed(c->node())) continue;
+    if (aimAtPart(sight, *c, tap) && wanted(*tap.part)) return true;
   }
   // Nothing it wants shows: near or armed, any part still counts toward carrying it off.
   if (!anyPart && (target.armed || target.range < kNear)) {
     for (const Collider* c : order) {
-      Vec2 screen;
-      if (sight.onPlayfield(c->bounds().center(), screen) && reachable(sight, root, screen, tap))
-        return true;
+      if (!missed(c->node()) && aimAtPart(sight, *c, tap)) return true;
     }
   }
   return false;
@@ -217,10 +239,38 @@ bool BalloonHands::aimAtAxe(const Sight& sight, double now, Tap& tap, const Targ
   return false;
 }
 
+// A balloon that has tied on is no longer on its way: each new rope seen on a target takes the
+// oldest balloon sent at it off the list (counted twice, a guard with one balloon on a leg looked
+// as if it had two, and took its third on the same leg).
+void BalloonHands::forgetLanded(double now) {
+  misses_.erase(std::remove_if(misses_.begin(), misses_.end(),
+                               [now](const Miss& m) { return !m.part || m.until < now; }),
+                misses_.end());
+  const Ties tied;
+  std::map<const Node*, int> landed;  // per target: ropes new since its oldest balloon was sent
+  std::vector<Shot> flying;
+  for (Shot& s : shots_) {
+    if (!s.root) continue;
+    const Node* root = s.root.get();
+    const int tiedNow = tied.root(root);
+    auto seen = landed.find(root);
+    if (seen == landed.end()) seen = landed.emplace(root, tiedNow - s.tiedBefore).first;
+    if (seen->second > 0) {
+      --seen->second;
+      continue;
+    }
+    if (s.lands < now) {  // it should have tied by now: it caught on something else
+      if (s.part && s.part.get() != root) misses_.push_back({s.part, now + kMissMemory});
+      continue;
+    }
+    s.tiedBefore = tiedNow;
+    flying.push_back(s);
+  }
+  shots_ = std::move(flying);
+}
+
 void BalloonHands::play(const Sight& sight, Finger& finger, double now) {
-  shots_.erase(std::remove_if(shots_.begin(), shots_.end(),
-                              [now](const Shot& s) { return !s.root || s.lands < now; }),
-               shots_.end());
+  forgetLanded(now);
   if (!sight.camera || now < readyAt_ || finger.down() || sight.balloonsShown < 1) return;
 
   Tap tap;
@@ -270,7 +320,8 @@ void BalloonHands::play(const Sight& sight, Finger& finger, double now) {
   if (!chosen) return;
   finger.tap(tap.screen);
   const float flight = distance(sight.player, tap.world) / kBalloonSpeed;
-  shots_.push_back({chosen->root, Ref<Node>(tap.part), now + flight + kSettle});
+  shots_.push_back(
+      {chosen->root, Ref<Node>(tap.part), now + flight + kSettle, Ties().root(chosen->root.get())});
   readyAt_ = now + kCoolDown;
 }
 

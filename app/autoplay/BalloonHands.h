@@ -5,8 +5,10 @@
 // balloon on its axe arm while the player stands in its reach), then whoever walks in closest,
 // then the guards ahead of a walking player, who stand still until it stops. A flying axe gets
 // a balloon sent down its line. A part is tapped only where it shows and the balloon's flight
-// from the character reaches it; a part that has a rope tied on, or a balloon on the way, is not
-// tapped again. A tap waits for a lit balloon on the gauge.
+// from the character reaches it (at its middle, or else high on it); a part that has a rope tied
+// on, or a balloon on the way, is not tapped again, and one whose balloon caught on something in
+// front (a spike rack, a tent) is left alone for a while. A tap waits for a lit balloon on the
+// gauge.
 #include <vector>
 
 #include "app/autoplay/Hands.h"
@@ -23,6 +25,11 @@ class BalloonHands : public Hands {
     Ref<Node> root;  // the enemy, drone or axe the balloon flies at
     Ref<Node> part;  // the body part it was aimed at
     double lands = 0;
+    int tiedBefore = 0;  // balloons seen tied on `root` when it was sent
+  };
+  struct Miss {
+    Ref<Node> part;    // a balloon sent at this part caught on something in front of it
+    double until = 0;  // the part is not tried again before then
   };
   struct Tap {
     Vec2 screen{0};
@@ -34,9 +41,13 @@ class BalloonHands : public Hands {
   bool aimAtAxe(const Sight& sight, double now, Tap& tap, const Target*& chosen) const;
   bool aimAtEnemy(const Sight& sight, const Ties& ties, const Target& target, Tap& tap) const;
   bool reachable(const Sight& sight, const Node& root, Vec2 screen, Tap& tap) const;
+  bool aimAtPart(const Sight& sight, const Collider& part, Tap& tap) const;
+  bool missed(const Node& part) const;
+  void forgetLanded(double now);
 
   double readyAt_ = 0;
-  std::vector<Shot> shots_;  // balloons on their way
+  std::vector<Shot> shots_;   // balloons on their way
+  std::vector<Miss> misses_;  // parts whose last balloon caught on something in front
 };
 
 }  // namespace arc::autoplay

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/validate/Validate.h"
+#include "game/Layers.h"
 #include "game/enemies/InsertActivator.h"
 #include "game/enemies/InsertController.h"
 #include "platform/core/Node.h"
@@ -108,6 +109,20 @@ void checkInsert(const std::string& file, const Node& root, const InsertControll
     report.add(file, at, "inserts", "replaceable, but its barrel template has no Barrel");
 }
 
+// A loose prop must stand alone in the scene once it starts: what takes a prop away (a balloon
+// carrying it off) takes its root, and what marks a prop tells props apart by their roots.
+void checkPropRoot(const std::string& file, const Node& n, const NodePaths& paths, Report& report) {
+  const bool prop = n.layer() == layers::kProp || n.layer() == layers::kSliceableProp;
+  if (!prop || !n.getComponent<RigidBody>() || !n.parent() || has(n, "Unparent")) return;
+  const Node* top = &n;
+  while (top->parent())
+    top = top->parent();
+  report.add(file, paths.of(&n), "prop-roots",
+             "prop \"" + n.name + "\" (layer " + std::to_string(n.layer()) +
+                 ", rigid body) stays under \"" + top->name +
+                 "\" at run time: it needs an Unparent or must be the file's root");
+}
+
 }  // namespace
 
 void checkTemplate(const std::string& file, const Node& root, const NodePaths& paths,
@@ -131,6 +146,7 @@ void checkTemplate(const std::string& file, const Node& root, const NodePaths& p
         (!n.parent() || !n.parent()->getComponent<InsertController>()))
       report.add(file, paths.of(&n), "tags",
                  "\"" + n.tag + "\" is read only on direct children of an insert");
+    checkPropRoot(file, n, paths, report);
     if (has(n, "EnemyController")) checkEnemy(file, n, paths, report);
     if (auto* ctl = n.getComponent<InsertController>()) checkInsert(file, n, *ctl, paths, report);
     if (has(n, "DroneController") && !n.find("Mesh"))

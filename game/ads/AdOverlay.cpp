@@ -65,8 +65,8 @@ void AdOverlay::showPresentation() {
   SimulatedAdNetwork* net = network();
   const AdPresentation* shown = net ? net->presentation() : nullptr;
   setActive(panel, shown != nullptr);
-  // A full-screen ad has the sound to itself.
-  sfx::holdMusic(sfx::MusicHold::FullscreenAd, shown != nullptr);
+  // A full-screen ad has the sound to itself: the game behind it plays on unheard.
+  holdGameSound(shown != nullptr);
   if (!shown) return;
   const bool rewarded = shown->kind == FullscreenAdKind::Rewarded;
   setText(adTitle, rewarded ? "Rewarded video" : "Advertisement");
@@ -79,6 +79,16 @@ void AdOverlay::showPresentation() {
   setActive(closeButton, true);
   if (closeImage) closeImage->color = shown->closeAllowed ? closeOpenColor : closeLockedColor;
   setText(closeLabel, shown->closeAllowed ? "X" : "...");
+}
+
+void AdOverlay::holdGameSound(bool on) {
+  sfx::holdMusic(sfx::MusicHold::FullscreenAd, on);
+  sfx::holdEffects(sfx::EffectsHold::FullscreenAd, on);
+}
+
+void AdOverlay::onDestroy() {
+  // The next scene's overlay holds the sound again if the ad is still up.
+  holdGameSound(false);
 }
 
 void AdOverlay::showBanner() {

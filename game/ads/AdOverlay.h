@@ -32,6 +32,7 @@ class AdOverlay : public Behaviour {
   void awake() override;
   void update() override;
   void lateUpdate() override;
+  void onDestroy() override;
 
   // The panel's controls.
   void Close();
@@ -41,6 +42,7 @@ class AdOverlay : public Behaviour {
   static SimulatedAdNetwork* network();
   void showPresentation();
   void showBanner();
+  static void holdGameSound(bool on);
 };
 
 }  // namespace arc

@@ -17,6 +17,7 @@ std::array<int, size_t(Sfx::Count)> g_ids = [] {
   return ids;
 }();
 unsigned g_musicHolds = 0;
+unsigned g_effectsHolds = 0;
 }  // namespace
 
 void holdMusic(MusicHold why, bool on) {
@@ -24,6 +25,13 @@ void holdMusic(MusicHold why, bool on) {
   if (holds == g_musicHolds && audio().musicPaused() == (holds != 0)) return;
   g_musicHolds = holds;
   audio().setMusicPaused(holds != 0);
+}
+
+void holdEffects(EffectsHold why, bool on) {
+  const unsigned holds = on ? g_effectsHolds | unsigned(why) : g_effectsHolds & ~unsigned(why);
+  if (holds == g_effectsHolds && audio().effectsPaused() == (holds != 0)) return;
+  g_effectsHolds = holds;
+  audio().setEffectsPaused(holds != 0);
 }
 
 void play(Sfx sound, float volume) {

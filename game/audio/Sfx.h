@@ -34,6 +34,10 @@ void listenToEngine();
 // Reasons for the music to hold its place; it plays on once none is left.
 enum class MusicHold : unsigned { Pause = 1, FullscreenAd = 2 };
 void holdMusic(MusicHold why, bool on);
+// Reasons for the effects to fall silent; sounding ones hold their place and go on once none
+// is left, and effects played meanwhile are never heard.
+enum class EffectsHold : unsigned { FullscreenAd = 1 };
+void holdEffects(EffectsHold why, bool on);
 
 }  // namespace sfx
 }  // namespace arc

@@ -10,6 +10,7 @@
 #include "game/flow/NoSleep.h"
 #include "game/flow/PauseMenu.h"
 #include "game/flow/SceneController.h"
+#include "game/flow/ShownWith.h"
 #include "game/flow/SlideIn.h"
 #include "game/flow/UiControlLocator.h"
 #include "game/flow/UpgradeAffordance.h"
@@ -30,6 +31,7 @@ void registerFlowComponents() {
   registry.add<UpgradeAffordance>();
   registry.add<SlideIn>();
   registry.add<CoinFlight>();
+  registry.add<ShownWith>();
   installUiControlLocator();
   addFlowReportSections();
 }

@@ -223,8 +223,17 @@ Sequence SceneController::Loss() {
 }
 
 void SceneController::RestartScene() {
+  if (levelActive) reportAbandonedAttempt();
   levelActive = false;
   startSequence(ReloadScene());
+}
+
+// A level left in play (a mode change from the pause panel restarts it) ends as a loss, so that
+// every "level_start" has its "level_finish"; like a loss it saves nothing.
+void SceneController::reportAbandonedAttempt() {
+  recordResult(false, currentScene);
+  log::info("Restart event");
+  events::sendNow(events::kLevelFinish, events::levelFinish(level, false, roundedTime, progress));
 }
 
 Sequence SceneController::ReloadScene() {

@@ -82,7 +82,7 @@ class SceneController : public Behaviour {
   void EndLevelLoss();
   Sequence Victory();
   Sequence Loss();
-  void RestartScene();
+  void RestartScene();  // a level still in play is reported lost first
   Sequence ReloadScene();
 
   // --- progress record and level rotation --------------------------------------------------
@@ -108,6 +108,7 @@ class SceneController : public Behaviour {
  private:
   void initSocialSdk();
   void applyTimeSettings();
+  void reportAbandonedAttempt();
   void rememberWonSlot(int wonSlot);
   void recordResult(bool won, int slot);
   void handBudgetToPlayer();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/Layers.h"
+#include "game/WholeObject.h"
 #include "game/audio/Sfx.h"
 #include "game/cutting/TrailRenderer_Local.h"
 #include "game/flow/SceneController.h"
@@ -197,10 +198,10 @@ void PlayerController::RaycastForDrawingMode(Vec2 pos) {
   if (world.raycast(ray, hit, kRayLength, kFallbackMask, QueryTriggers::Collide) && hit.collider) {
     const int layer = hit.collider->layer();
     Node* hitNode = &hit.collider->node();
-    Node* root = hitNode->root();
-    if ((layer == layers::kProp && !holds(drawingModeRoots, root)) || layer == layers::kGround) {
+    Node* whole = &wholeObjectOf(*hitNode);
+    if ((layer == layers::kProp && !holds(drawingModeRoots, whole)) || layer == layers::kGround) {
       drawingModeTargets.emplace_back(newMarker(sc, hit.point, hitNode));
-      drawingModeRoots.emplace_back(root);
+      drawingModeRoots.emplace_back(whole);
     }
     raycastsSinceLastShot = 0;
     if (layer == layers::kGround) ignoreFirst = true;

@@ -1,6 +1,7 @@
 #include "game/ropes/CreateRope.h"
 
 #include "game/Layers.h"
+#include "game/WholeObject.h"
 #include "game/audio/Sfx.h"
 #include "game/cutting/KillPart.h"
 #include "game/player/BalloonController.h"
@@ -202,7 +203,7 @@ void CreateRope::DestroyAttached() {
       scene()->destroy(&load);
       return;
     default:
-      scene()->destroy(load.root());
+      scene()->destroy(&wholeObjectOf(load));
   }
 }
 

@@ -103,4 +103,10 @@ void AudioOutput::setMusicPaused(bool on) {
   unlock();
 }
 
+void AudioOutput::setEffectsPaused(bool on) {
+  lock();
+  mixer_.setEffectsPaused(on);
+  unlock();
+}
+
 }  // namespace arc

@@ -33,6 +33,8 @@ class AudioOutput {
   bool musicOn() const { return mixer_.musicOn(); }
   void setMusicPaused(bool on);
   bool musicPaused() const { return mixer_.musicPaused(); }
+  void setEffectsPaused(bool on);
+  bool effectsPaused() const { return mixer_.effectsPaused(); }
 
  private:
   static void callback(void* self, unsigned char* stream, int bytes);

@@ -36,7 +36,7 @@ Mixer::Voice* Mixer::freeVoiceFor(int id) {
 }
 
 void Mixer::play(int id, float volume, float pitch) {
-  if (id < 0 || id >= soundCount() || sounds_[size_t(id)].samples.empty()) return;
+  if (effectsPaused_ || id < 0 || id >= soundCount() || sounds_[size_t(id)].samples.empty()) return;
   *freeVoiceFor(id) =
       Voice{id, 0.0, std::clamp(pitch, 0.25f, 4.0f), std::max(0.0f, volume), ++started_};
 }
@@ -68,14 +68,23 @@ float Mixer::nextMusicSample(const std::vector<float>& track) {
   return s;
 }
 
+float Mixer::nextEffectsSample() {
+  constexpr float kFadeStep = 1.0f / float(kMusicFadeFrames);
+  effectsGain_ = effectsPaused_ ? std::max(0.0f, effectsGain_ - kFadeStep)
+                                : std::min(1.0f, effectsGain_ + kFadeStep);
+  if (effectsGain_ <= 0) return 0;  // paused: every voice keeps its place
+  float sum = 0;
+  for (Voice& v : voices_)
+    if (v.sound >= 0) sum += nextSample(v);
+  return sum * effectsGain_;
+}
+
 void Mixer::mix(int16_t* out, int frames) {
   const float gain = muted_ ? 0.0f : volume_;
   const std::vector<float>* track =
       music_.sound >= 0 ? &sounds_[size_t(music_.sound)].samples : nullptr;
   for (int f = 0; f < frames; ++f) {
-    float sum = 0;
-    for (Voice& v : voices_)
-      if (v.sound >= 0) sum += nextSample(v);
+    float sum = nextEffectsSample();
     if (track && !track->empty()) sum += nextMusicSample(*track);
     // A soft knee keeps many loud sounds at once from clipping hard.
     const float x = sum * gain;

@@ -16,7 +16,7 @@ class Mixer {
   static constexpr int kVoices = 24;
   // At most this many copies of one sound play at once; a new one replaces the oldest.
   static constexpr int kCopiesPerSound = 3;
-  // A paused or resumed music track fades over this many frames (10 ms), so it never clicks.
+  // Paused or resumed music and effects fade over this many frames (10 ms), so they never click.
   static constexpr int kMusicFadeFrames = 441;
 
   // Keeps the sound; returns its id (0, 1, ...). Sounds must share the mixer's sample rate.
@@ -24,7 +24,7 @@ class Mixer {
   int soundCount() const { return int(sounds_.size()); }
 
   // Starts a copy of sound `id`. `pitch` 1 plays it as made; 2 an octave up (and twice as
-  // short). An unknown id does nothing.
+  // short). An unknown id does nothing, and so does any id while the effects are paused.
   void play(int id, float volume = 1, float pitch = 1);
   // Loops sound `id` as the music track (replacing the current one); -1 stops the music.
   void playMusic(int id, float volume);
@@ -38,6 +38,10 @@ class Mixer {
   // A paused track fades out and holds its place; resumed, it fades in from there.
   void setMusicPaused(bool on) { musicPaused_ = on; }
   bool musicPaused() const { return musicPaused_; }
+  // Paused effects fade out and hold their places, and no new one starts (what happens
+  // meanwhile is not heard later); resumed, the held ones fade in from where they were.
+  void setEffectsPaused(bool on) { effectsPaused_ = on; }
+  bool effectsPaused() const { return effectsPaused_; }
 
   // Writes `frames` stereo frames (2 × frames values) and advances every voice.
   void mix(int16_t* out, int frames);
@@ -60,6 +64,7 @@ class Mixer {
   Voice* freeVoiceFor(int id);
   float nextSample(Voice& v);
   float nextMusicSample(const std::vector<float>& track);
+  float nextEffectsSample();
 
   std::vector<SoundBuffer> sounds_;
   std::array<Voice, kVoices> voices_{};
@@ -69,6 +74,8 @@ class Mixer {
   bool muted_ = false;
   bool musicOn_ = true;
   bool musicPaused_ = false;
+  bool effectsPaused_ = false;
+  float effectsGain_ = 1;  // the effects' pause fade, 0..1
 };
 
 }  // namespace arc

@@ -40,6 +40,7 @@ TEST_F(AdOverlayTest, PanelShowsTheAdWithItsCountdownWhileItIsOnScreen) {
   frames(1);
   ASSERT_TRUE(node("AdPanel")->activeSelf());
   EXPECT_TRUE(audio().musicPaused()) << "the ad has the sound to itself";
+  EXPECT_TRUE(audio().effectsPaused()) << "the game behind it plays on unheard";
   EXPECT_EQ(text("AdTitle"), "Rewarded video");
   EXPECT_EQ(text("CountdownText"), "15");
   EXPECT_EQ(text("CloseLabel"), "...");
@@ -55,6 +56,7 @@ TEST_F(AdOverlayTest, PanelShowsTheAdWithItsCountdownWhileItIsOnScreen) {
   frames(1);
   EXPECT_FALSE(node("AdPanel")->activeSelf());
   EXPECT_FALSE(audio().musicPaused());
+  EXPECT_FALSE(audio().effectsPaused());
 }
 
 TEST_F(AdOverlayTest, TapsOnTheAdClickItAndNeverReachTheGame) {

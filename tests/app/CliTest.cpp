@@ -29,20 +29,26 @@ TEST(Cli, BadArgumentsAndFilesGiveOneLineAndExitTwo) {
   const test::TempFolder scratch;
   std::string save = "--save-dir " + scratch.file("save");
   const char* cases[] = {
-      "--headless",                                              // no --frames
-      "--headless --frames 0",                                   // out of range
-      "--headless --frames ten",                                 // not a number
-      "--frobnicate",                                            // unknown option
-      "--headless --frames 3 --fixed-dt -1",                     // bad frame time
-      "--headless --frames 3 --input /nonexistent/script.json",  // missing file
-      "--headless --frames 3 --mode balloons",                   // no such control mode
-      "--headless --autoplay flying",                            // no such control mode
-      "--headless --autoplay drawing --levels 3-1",              // empty range
-      "--headless --autoplay drawing --levels 0-2",              // levels count from 1
-      "--headless --autoplay drawing --levels two",              // not a range
-      "--headless --autoplay drawing --mode balloon",            // two modes
-      "--autoplay drawing --levels 1",                           // needs --headless
-      "--headless --levels 1-2",                                 // --levels without --autoplay
+      "--headless",                                                // no --frames
+      "--headless --frames 0",                                     // out of range
+      "--headless --frames ten",                                   // not a number
+      "--frobnicate",                                              // unknown option
+      "--headless --frames 3 --fixed-dt -1",                       // bad frame time
+      "--headless --frames 3 --input /nonexistent/script.json",    // missing file
+      "--headless --frames 3 --mode balloons",                     // no such control mode
+      "--headless --autoplay flying",                              // no such control mode
+      "--headless --autoplay drawing --levels 3-1",                // empty range
+      "--headless --autoplay drawing --levels 0-2",                // levels count from 1
+      "--headless --autoplay drawing --levels two",                // not a range
+      "--headless --autoplay drawing --mode balloon",              // two modes
+      "--autoplay drawing --levels 1",                             // needs --headless
+      "--headless --levels 1-2",                                   // --levels without --autoplay
+      "--headless --frames 3 --seed -1",                           // seeds are unsigned
+      "--headless --frames 3 --seed 18446744073709551616",         // past 64 bits
+      "--headless --autoplay drawing --levels 1 --record r.json",  // no replay could repeat it
+      "--headless --autoplay drawing --levels 1 --input " ARC_TEST_DATA "/walk_level.json",
+      "--screenshot shot.png",                                      // a window with no last frame
+      "--headless --frames 3 --report /nonexistent-folder/r.json",  // known before the run
   };
   for (const char* args : cases) {
     auto r = test::runArcblade(std::string(args) + " " + save);
@@ -91,6 +97,32 @@ TEST(Cli, HeadlessRunWritesAReport) {
   EXPECT_TRUE(j["frameTimeMs"].contains("p95"));
   EXPECT_EQ(j["saveFolder"], dir.string());
   EXPECT_TRUE(fs::exists(dir / "arcblade.log"));
+}
+
+// The window and the autoplayer write what they are asked for, like a headless run.
+TEST(Cli, WindowAndAutoplayRunsWriteTheirReportAndScreenshot) {
+  const test::TempFolder scratch;
+  const fs::path dir = scratch.path();
+  const std::string report = (dir / "window.json").string(), shot = (dir / "window.png").string();
+  auto window = test::runArcblade("--frames 30 --seed 3 --save-dir " + (dir / "w").string() +
+                                      " --report " + report + " --screenshot " + shot,
+                                  "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(window.code, 0) << window.output;
+  nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
+  EXPECT_EQ(j["frames"], 30);
+  EXPECT_EQ(j["window"], true);
+  EXPECT_TRUE(j["fixedDt"].is_null());  // each frame stepped by the real time it took
+  EXPECT_EQ(j["controlMode"], "trajectory");
+  EXPECT_GT(j["frameTimeMs"]["max"].get<double>(), 0);
+  EXPECT_GT(fs::file_size(shot), 1000u);
+
+  const std::string autoShot = (dir / "autoplay.png").string();
+  auto autoplay = test::runArcblade(
+      "--headless --autoplay trajectory --levels 1 --seed 1 "
+      "--width 270 --height 480 --save-dir " +
+      (dir / "a").string() + " --screenshot " + autoShot);
+  EXPECT_NE(autoplay.output.find("level 1"), std::string::npos) << autoplay.output;
+  EXPECT_GT(fs::file_size(autoShot), 1000u);
 }
 
 TEST(Cli, SliceCutsAnObjIntoTwoFilesAndAMissWritesNothing) {

@@ -138,6 +138,17 @@ TEST(Replay, ARecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
       << run.output;
 }
 
+TEST(Replay, ARunThatFailsAfterTheCheckLeavesNoEmptyRecording) {
+  const fs::path rec = scratch("arc-e2e-failed-record.json");
+  const fs::path noAssets = scratch("arc-e2e-empty-assets");
+  fs::remove(rec);
+  fs::create_directories(noAssets);
+  auto run = test::runArcblade("--headless --frames 5 --assets " + noAssets.string() +
+                               " --record " + rec.string());
+  EXPECT_EQ(run.code, 2) << run.output;
+  EXPECT_FALSE(fs::exists(rec));
+}
+
 TEST(Replay, TheChosenModeHoldsAcrossRelaunchesAndModeOverridesItForOneRun) {
   const fs::path save = scratch("arc-e2e-mode-choice");
   fs::remove_all(save);

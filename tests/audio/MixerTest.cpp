@@ -106,6 +106,36 @@ TEST(Mixer, PausedMusicFadesOutHoldsItsPlaceAndFadesBackInFromThere) {
   EXPECT_LE(sample, 1000 + 3 * Mixer::kMusicFadeFrames);
 }
 
+TEST(Mixer, PausedEffectsFallSilentStartNothingAndGoOnFromWhereTheyWere) {
+  // A rising effect, as for the music: each output value tells which sample was playing.
+  SoundBuffer rising;
+  for (int i = 0; i < 20000; ++i)
+    rising.samples.push_back(0.8f * float(i) / 20000);
+  Mixer m;
+  const int effect = m.add(rising);
+  const int other = m.add(constant(0.5f, 20000));
+  m.play(effect);
+  mixFrames(m, 1000);
+  m.setEffectsPaused(true);
+  const std::vector<int16_t> fade = mixFrames(m, Mixer::kMusicFadeFrames);
+  EXPECT_GT(std::abs(int(fade.front())), 4 * std::abs(int(fade.back()))) << "fading, not cut";
+  m.play(other);  // played under the pause: never heard, not even later
+  EXPECT_EQ(peak(mixFrames(m, 5000)), 0) << "silent while paused";
+  EXPECT_EQ(m.activeVoices(), 1) << "the sounding effect is held, not dropped";
+
+  m.setEffectsPaused(false);
+  const std::vector<int16_t> resumed = mixFrames(m, 2 * Mixer::kMusicFadeFrames);
+  EXPECT_LT(std::abs(int(resumed[0])), std::abs(int(resumed.back()))) << "fading in";
+  // Past the fade it is the rising effect near where it stopped, not 5000 frames on, and
+  // alone: the constant effect would have lifted every value by half the range.
+  const float heardSample = float(resumed.back()) / 32767.0f;
+  const float rawValue = heardSample / (1 - std::fabs(heardSample) * 0.25f);  // undo the knee
+  const float sample = rawValue / 0.8f * 20000;
+  EXPECT_GE(sample, 1000 + Mixer::kMusicFadeFrames - 20);
+  EXPECT_LE(sample, 1000 + 3 * Mixer::kMusicFadeFrames + 20);
+  EXPECT_EQ(m.activeVoices(), 1);
+}
+
 TEST(Mixer, ASoundRepeatedFastKeepsThreeCopiesAndLeavesVoicesForOthers) {
   Mixer m;
   const int shot = m.add(constant(0.1f, 1000));

@@ -66,6 +66,32 @@ TEST_F(LevelLoopTest, AnAttemptInAGameThatStandsStillEndsStuck) {
   EXPECT_NEAR(realSeconds, settings.stuck.realWithoutProgress, 1.0);
 }
 
+// A level won through the real flow: while the victory card is up, the eyes find its control
+// and neither the pause button nor the rate button.
+TEST_F(LevelLoopTest, TheVictoryCardIsTheOnlyControlAfterAWin) {
+  autoplay::LevelLoop loop(engine(), settings);
+  startLevel(loop);
+  autoplay::Eyes eyes;
+  Vec2 at;
+  EXPECT_TRUE(eyes.controlShown(engine(), "PauseButton", at));
+  int framesOnCard = 0, pauseSeen = 0, rateSeen = 0;
+  engine().onInput = [&](Engine& e) {
+    if (eyes.controlShown(e, "NextButton", at)) {
+      ++framesOnCard;
+      pauseSeen += eyes.controlShown(e, "PauseButton", at);
+      rateSeen += eyes.controlShown(e, "RateButton", at);
+    }
+    loop.frame();
+  };
+  for (int i = 0; i < 120 * 60 && !loop.done(); ++i)
+    frames(1);
+  ASSERT_FALSE(loop.attempts().empty());
+  ASSERT_EQ(loop.attempts().back().result, "win");
+  EXPECT_GT(framesOnCard, 0);
+  EXPECT_EQ(pauseSeen, 0);
+  EXPECT_EQ(rateSeen, 0);
+}
+
 struct UpgradeCase {
   ControlMode mode;
   int gold;            // in the save

@@ -105,7 +105,8 @@ TEST_F(ShippedEnemyCut, AThrowThroughTheHipsKillsAndTakesTheLegsAlong) {
 }
 
 // Props of the second level and the walls of the hut insert are cut in two by one pass, and
-// the pieces carry on as loose bodies of the same object.
+// the pieces carry on as loose bodies beside the piece (a level's props stand alone at the
+// scene root, a wall stays in its hut).
 struct PropCase {
   const char* file;
   const char* target;
@@ -125,7 +126,7 @@ TEST_P(ShippedPropCut, OnePassCutsItInTwo) {
   Node* parent = target->parent();
   throwAlongZThrough(at, 40);
   int halves = 0;
-  for (auto& child : parent->children())
+  for (auto& child : parent ? parent->children() : scene->roots())
     if (auto* sliceable = child->getComponent<Sliceable>(); child->name == c.target &&
                                                             !child->destroyPending() && sliceable &&
                                                             sliceable->hasBeenCut()) {

@@ -97,6 +97,49 @@ TEST_F(GameSceneTest, LossRetryAndWinLeaveExactlyTheExpectedRecord) {
   EXPECT_EQ(text("LevelText"), "2");
 }
 
+// A mode change from the pause panel abandons the level in play: the attempt ends as a loss
+// (its "level_finish" comes before the restart's "level_start"), and the save keeps its level
+// and gold.
+TEST_F(GameSceneTest, AModeChangeMidLevelReportsTheAbandonedAttemptAsALoss) {
+  store().setInt("Level", 4);
+  store().setInt("Gold", 7);
+  ASSERT_TRUE(store().save());
+  newEngine();
+  engine().buildScenes = {"scenes/game.json"};
+  engine().onInput = [this](Engine& e) { script.feed(e); };
+  launch();
+  seconds(2.5f);
+  tap("StartButton", 2.5f);
+  ASSERT_TRUE(SceneController::levelActive);
+  tap("PauseButton");
+  ASSERT_TRUE(engine().paused);
+  const int time = sc().roundedTime, progress = SceneController::progress;
+  EXPECT_GT(progress, 0);
+  const int loads = engine().loadsDone();
+  tap("PauseDraw", 1.0f);
+  ASSERT_EQ(engine().loadsDone(), loads + 1);
+  EXPECT_FALSE(SceneController::levelActive);
+  EXPECT_TRUE(player().drawingControls);
+  seconds(2.5f);
+  tap("StartButton", 0.5f);
+  ASSERT_TRUE(SceneController::levelActive);
+
+  const nlohmann::json finish = {
+      {"event", "level_finish"},
+      {"params", {{"level", 4}, {"result", "lose"}, {"time", time}, {"progress", progress}}}};
+  auto lines = analyticsLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].dump(), R"({"event":"level_start","params":{"level":4}})");
+  EXPECT_EQ(nlohmann::json(lines[1]), finish);
+  EXPECT_EQ(lines[2].dump(), R"({"event":"level_start","params":{"level":4}})");
+  ASSERT_EQ(levelResults().size(), 1u);
+  EXPECT_EQ(levelResults()[0].result, "lose");
+  EXPECT_EQ(levelResults()[0].level, 4);
+  EXPECT_EQ(store().getInt("Level"), 4);
+  EXPECT_EQ(store().getInt("Gold"), 7);
+  EXPECT_EQ(SceneController::level, 4);
+}
+
 // A stall (12 frames of half a second) is 6 s of real time on the level timer and the ad timer,
 // while the gameplay step stays capped.
 TEST_F(GameSceneTest, AStallCountsInFullOnTheLevelTimerAndTheAdTimer) {

@@ -187,6 +187,7 @@ TEST_F(PlayerChoicesTest, EscPausesTimeAndTheGameUntilResumed) {
   EXPECT_TRUE(engine().paused);
   EXPECT_TRUE(active("/PauseCanvas/Pause"));
   EXPECT_TRUE(audio().musicPaused());
+  EXPECT_FALSE(audio().effectsPaused()) << "the panel's own taps are heard";
   const double before = engine().time.unscaledTime;
   const Vec3 at = player().node().position();
   const float timer = sc().passedTime;

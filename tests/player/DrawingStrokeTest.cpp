@@ -201,7 +201,8 @@ TEST_F(DrawingStrokeTest, AnEmptyStretchMarksTheGroundAPropOrTheAir) {
         break;
       case Behind::Prop:
         EXPECT_EQ(m->parent(), behind);
-        EXPECT_EQ(player->drawingModeRoots[1], behind->root());
+        // Its root only groups things (as a level does): the marker stands for the prop.
+        EXPECT_EQ(player->drawingModeRoots[1], behind);
         EXPECT_NEAR(m->position().z, 11.5f, 1e-3f);
         // Another empty stretch over the same prop marks nothing new.
         moveTo(from - pixelAtFraction({0, 0.45f}));
@@ -245,6 +246,75 @@ TEST_F(DrawingStrokeTest, DrawingSlowsTheGameWhileTheStrokeLasts) {
   EXPECT_EQ(player->timeTarget, 1);
   frames(120);
   EXPECT_EQ(engine.time.timeScale, 1);
+}
+
+TEST(StrokeMarks, EachTargetGetsOneRingWithTheShurikensThatFlyAtIt) {
+  const int enemyA = 0, enemyB = 0;  // only their addresses matter
+  struct Case {
+    const char* name;
+    std::vector<StrokeMarkerView> markers;
+    std::vector<StrokeMark> marks;
+  };
+  const Case cases[] = {
+      {"three parts of one enemy, then a barrel",
+       {{{100, 100}, &enemyA}, {{100, 130}, &enemyA}, {{106, 160}, &enemyA}, {{300, 100}}},
+       {{{102, 130}, 1, 3, false}, {{300, 100}, 2, 1, false}}},
+      {"the stroke comes back to the first enemy",
+       {{{100, 100}, &enemyA}, {{200, 100}, &enemyB}, {{100, 140}, &enemyA}},
+       {{{100, 120}, 1, 2, false}, {{200, 100}, 2, 1, false}}},
+      {"ground markers stand alone, even on one spot",
+       {{{50, 50}}, {{50, 50}}},
+       {{{50, 50}, 1, 1, false}, {{50, 50}, 2, 1, false}}},
+      {"the passed-over first marker: its enemy still takes the others",
+       {{{100, 100}, &enemyA, false}, {{100, 120}, &enemyA}},
+       {{{100, 110}, 1, 1, false}}},
+      {"the passed-over first marker alone on its target is faint",
+       {{{10, 10}, nullptr, false}, {{100, 100}, &enemyA}},
+       {{{10, 10}, 1, 0, true}, {{100, 100}, 2, 1, false}}},
+      {"no markers", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<StrokeMark> marks = placeStrokeMarks(c.markers);
+    ASSERT_EQ(marks.size(), c.marks.size());
+    for (size_t i = 0; i < marks.size(); ++i) {
+      EXPECT_NEAR(distance(marks[i].at, c.marks[i].at), 0, 1e-3f) << i;
+      EXPECT_EQ(marks[i].number, c.marks[i].number) << i;
+      EXPECT_EQ(marks[i].throws, c.marks[i].throws) << i;
+      EXPECT_EQ(marks[i].faint, c.marks[i].faint) << i;
+    }
+  }
+}
+
+// The stroke of the three-markers test above: six markers, two rings, each over its enemy.
+TEST_F(DrawingStrokeTest, TwoEnemiesCrossedShowTwoRingsOfThree) {
+  SceneController::levelActive = true;
+  auto* rings = scene->createNode("StrokeMarkers")->addComponent<StrokeMarkers>();
+  const float heights[] = {0.6f, 1.0f, 1.4f, 1.8f, 2.2f};
+  Node* a = addEnemyRoot(Vec3(0, 0, 10));
+  Node* b = addEnemyRoot(Vec3(1, 0, 10));
+  for (float h : heights) {
+    addPart(a, Vec3(0, h, 10), 0.2f);
+    addPart(b, Vec3(1, h, 10), 0.2f);
+  }
+  Node* barrel = addBarrel(Vec3(-1.5f, 1.5f, 10));
+  drawThrough({pixelOf(barrel->position()), pixelOf(Vec3(0, 0.6f, 10)), pixelOf(Vec3(0, 2.3f, 10)),
+               pixelOf(Vec3(1, 2.3f, 10)), pixelOf(Vec3(1, 0.6f, 10))});
+  ASSERT_EQ(markerCount(), 7u);
+  const std::vector<StrokeMark> marks = rings->marks();
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0].throws, 1);
+  EXPECT_NEAR(marks[0].at.x, pixelOf(barrel->position()).x, 2);
+  const Vec2 middleOf[] = {pixelOf(Vec3(0, 1.0f, 10)), pixelOf(Vec3(1, 1.8f, 10))};
+  for (int e = 0; e < 2; ++e) {
+    const StrokeMark& m = marks[size_t(e) + 1];
+    EXPECT_EQ(m.number, e + 2);
+    EXPECT_EQ(m.throws, 3);
+    EXPECT_FALSE(m.faint);
+    // Between its lowest and highest marked part, over its own column.
+    EXPECT_NEAR(m.at.x, middleOf[e].x, 15) << e;
+    EXPECT_NEAR(m.at.y, middleOf[e].y, 60) << e;
+  }
 }
 
 TEST_F(DrawingStrokeTest, TheNumberedRingsPaintOnlyWhileTheLevelRuns) {

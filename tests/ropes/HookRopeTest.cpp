@@ -164,13 +164,18 @@ TEST_F(HookRope, BalloonLeavingTheViewTakesItsLoadAlong) {
   heavy->addComponent<KillPart>()->destructible = true;
   Node* fixedPart = box("Frame", 19, {6, 1, 0}, {1, 1, 1}, 1);
   Node* ground = box("Ground", 0, {8, 1, 0}, {1, 1, 1}, 0);
+  // A prop left inside a level's tree: the level only groups things, so the prop goes alone.
+  Node* level = scene->createNode("Level");
+  box("Floor", 0, {10, -1, 0}, {4, 1, 4}, 0, level);
+  Node* crate =
+      box("Crate", 10, {10, 1, 0}, {0.6f, 0.6f, 0.6f}, 6, scene->createNode("Props", level));
 
   struct Case {
     Node* load;
     Node* gone;  // what goes with the balloon, or null
   };
-  const Case cases[] = {
-      {limb, enemy}, {piece, piece}, {heavy, heavy}, {fixedPart, nullptr}, {ground, nullptr}};
+  const Case cases[] = {{limb, enemy},        {piece, piece},    {heavy, heavy},
+                        {fixedPart, nullptr}, {ground, nullptr}, {crate, crate}};
   for (const Case& c : cases) {
     Node* a = scene->createNode("Assembly");
     auto* tie = scene->createNode("Rope", a)->addComponent<CreateRope>();
@@ -185,6 +190,10 @@ TEST_F(HookRope, BalloonLeavingTheViewTakesItsLoadAlong) {
     }
   }
   EXPECT_TRUE(building->childCount() == 0);
+  Ref<Node> levelLeft(level);
+  frames(1);
+  ASSERT_TRUE(levelLeft) << "the level stays";
+  EXPECT_NE(level->findDeep("Floor"), nullptr);
 }
 
 }  // namespace

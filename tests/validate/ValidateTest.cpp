@@ -208,6 +208,18 @@ INSTANTIATE_TEST_SUITE_P(
               "/node/children/3/children/4", [](json& d) { dropTerrain(d, "KerbEnemy5"); }},
         Break{"InsertGuardWalksOffARaisedSlot", "levels/level10.json", "walk-reaches",
               "/node/children/4/children/0", [](json& d) { dropTerrain(d, "Kerb1"); }},
+        // A crate left under the level: a balloon carrying it off would take the level along.
+        Break{"PropStaysUnderTheLevel", "levels/level02.json", "prop-roots",
+              "/node/children/6/children/2",
+              [](json& d) {
+                json& crate = child(at(d, "/node"), "Props")["children"][2];
+                json kept = json::array();
+                for (json& c : crate["components"])
+                  if (c.value("type", "") != "Unparent") kept.push_back(c);
+                if (kept.size() == crate["components"].size())
+                  throw std::runtime_error("the crate has no Unparent");
+                crate["components"] = kept;
+              }},
         Break{"TooFewLevels", "scenes/game.json", "level-list", "/nodes/",
               [](json& d) {
                 for (json& n : d["nodes"])
