@@ -144,6 +144,8 @@ class PlayerController : public Behaviour {
   void endAim();      // hides the preview and leaves slow motion
   void tutorialHint();
   bool followerRunning() const;
+  // LookAtClosest's overlap lists, kept so that each look costs no heap.
+  std::vector<Collider*> nearParts_, nearAxes_, nearBarrels_;
 };
 
 }  // namespace arc

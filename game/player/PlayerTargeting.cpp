@@ -110,13 +110,15 @@ void PlayerController::LookAtClosest() {
   const float h = clampf(distance(p, flatTo(p, target)), 0, 10);
   PhysicsWorld& physics = scene()->system<PhysicsWorld>();
   const auto collide = QueryTriggers::Collide;
-  std::vector<Collider*> near = physics.overlapSphere(
-      target + kUp, h / 3, layers::layerMask(layers::kDetection, layers::kTrapFacing), collide);
-  std::vector<Collider*> axes =
-      physics.overlapSphere(p, kWatchRadius, layers::layerMask(layers::kAxe), collide);
-  std::vector<Collider*> barrels;
+  std::vector<Collider*>& near = nearParts_;
+  std::vector<Collider*>& axes = nearAxes_;
+  std::vector<Collider*>& barrels = nearBarrels_;
+  physics.overlapSphere(target + kUp, h / 3,
+                        layers::layerMask(layers::kDetection, layers::kTrapFacing), collide, near);
+  physics.overlapSphere(p, kWatchRadius, layers::layerMask(layers::kAxe), collide, axes);
+  barrels.clear();
   if (!walking)
-    barrels = physics.overlapSphere(p, kWatchRadius, layers::layerMask(layers::kBarrel), collide);
+    physics.overlapSphere(p, kWatchRadius, layers::layerMask(layers::kBarrel), collide, barrels);
 
   for (size_t i = axes.size(); i-- > 0;) {
     const Node& axeNode = axes[i]->node();

@@ -75,6 +75,7 @@ std::unique_ptr<Node> Node::takeChild(Node* child) {
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  ++parentEdits_;
   return owned;
 }
 
@@ -109,6 +110,7 @@ void Node::setParent(Node* newParent, bool keepWorld) {
   Scene* targetScene = newParent ? newParent->scene_ : oldScene;
   if (newParent) {
     self->parent_ = newParent;
+    ++parentEdits_;
     newParent->children_.push_back(std::move(self));
   } else if (targetScene) {
     targetScene->addRoot(std::move(self));
@@ -154,6 +156,7 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
   if (scene_) return scene_->adopt(std::move(child), this, false);
   Node* raw = child.get();
   raw->parent_ = this;
+  ++parentEdits_;
   children_.push_back(std::move(child));
   raw->markDirty();
   raw->refreshActive(activeInHierarchy_);
@@ -194,15 +197,32 @@ void Node::setActive(bool on) {
   scene_->onActivityChanged(activated, deactivated);
 }
 
+void Node::setLayer(int layer) {
+  layer = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  if (layer == layer_) return;
+  layer_ = layer;
+  ++edits_;
+}
+
 void Node::markDirty() {
+  ++edits_;
+  if (unseen_) return;
+  unseen_ = true;
   worldDirty_ = true;
   ++transformVersion_;
   for (auto& c : children_)
     c->markDirty();
 }
 
+// A subtree marked unseen holds only unseen nodes, so seeing a node sees its ancestors too.
+void Node::markSeen() const {
+  for (const Node* n = this; n && n->unseen_; n = n->parent_)
+    n->unseen_ = false;
+}
+
 void Node::updateWorld() const {
   if (!worldDirty_) return;
+  unseen_ = false;  // a dirty parent is updated (and seen) below; a clean one is seen already
   Mat4 local = trs(localPosition_, localRotation_, localScale_);
   if (parent_) {
     world_ = parent_->localToWorld() * local;

@@ -21,7 +21,7 @@ class Node : public Object {
   std::string tag = "Untagged";
   bool compareTag(const std::string& t) const { return tag == t; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+  void setLayer(int layer);
 
   // --- hierarchy ----------------------------------------------------------------------------
   Node* parent() const { return parent_; }
@@ -94,7 +94,15 @@ class Node : public Object {
   void lookAt(const Vec3& target, const Vec3& worldUp = kUp);
 
   // Bumped whenever the world transform of this node changes (for physics and rendering sync).
-  uint32_t transformVersion() const { return transformVersion_; }
+  uint32_t transformVersion() const {
+    if (unseen_) markSeen();
+    return transformVersion_;
+  }
+  // Bumped by every change of any node's world transform, parent or layer: while it stands
+  // still, nothing a physics sync reads from the nodes has changed.
+  static uint64_t editCount() { return edits_; }
+  // Bumped by every change of any node's parent.
+  static uint64_t parentEditCount() { return parentEdits_; }
 
   // --- components ---------------------------------------------------------------------------
   template <class T, class... Args>
@@ -145,6 +153,7 @@ class Node : public Object {
   friend class Component;
   Component* attach(std::unique_ptr<Component> c);
   void markDirty();
+  void markSeen() const;
   void updateWorld() const;
   void refreshActive(bool parentActive);
   std::unique_ptr<Node> takeChild(Node* child);
@@ -162,7 +171,12 @@ class Node : public Object {
   Quat localRotation_{kIdentity};
   Vec3 localScale_{1};
   uint32_t transformVersion_ = 0;
+  static inline uint64_t edits_ = 0;
+  static inline uint64_t parentEdits_ = 0;
   mutable bool worldDirty_ = true;
+  // Set by a change, cleared when this node's pose or version is read (and on its ancestors):
+  // while set, this whole subtree is already marked changed, so a further change need not walk it.
+  mutable bool unseen_ = false;
   mutable Mat4 world_{1};
   mutable Vec3 worldPosition_{0};
   mutable Quat worldRotation_{kIdentity};

@@ -27,6 +27,7 @@ Node* Scene::adopt(std::unique_ptr<Node> tree, Node* parent, bool keepWorld) {
   Quat wr = raw->localRotation_;
   if (parent) {
     raw->parent_ = parent;
+    ++Node::parentEdits_;
     parent->children_.push_back(std::move(tree));
     if (keepWorld) {
       raw->setPosition(wp);
@@ -70,6 +71,7 @@ Node* Scene::instantiate(const Node& original, const Vec3& position, const Quat&
 
 void Scene::addRoot(std::unique_ptr<Node> node) {
   node->parent_ = nullptr;
+  ++Node::parentEdits_;
   roots_.push_back(std::move(node));
 }
 

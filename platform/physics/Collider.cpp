@@ -37,6 +37,7 @@ void Collider::onDisable() {
 
 void Collider::setTrigger(bool on) {
   isTrigger_ = on;
+  if (world_) world_->noteEdit();
 }
 
 void Collider::setMaterial(const PhysicsMaterial& m) {
@@ -59,7 +60,12 @@ RigidBody* Collider::attachedRigidbody() const {
 }
 
 Vec3 Collider::absScale() const {
-  return glm::abs(node().lossyScale());
+  const uint32_t v = node().transformVersion();
+  if (v != scaleVersion_) {
+    scale_ = glm::abs(node().lossyScale());
+    scaleVersion_ = v;
+  }
+  return scale_;
 }
 
 ShapeKey Collider::shapeKey() const {

@@ -63,7 +63,7 @@ class Collider : public Component {
   virtual Quat axisRotation() const { return kIdentity; }
   // Nearest point in the shape's own frame (scale already applied); p when inside.
   virtual Vec3 closestPointLocal(const Vec3& p) const;
-  Vec3 absScale() const;
+  Vec3 absScale() const;  // kept until the node's transform changes
 
  private:
   friend class PhysicsWorld;
@@ -83,6 +83,12 @@ class Collider : public Component {
   bool builtTrigger_ = false;
   int builtLayer_ = 0;
   uint32_t builtVersion_ = ~0u;
+  // The body found up the hierarchy, until a parent or the world's bodies change.
+  RigidBody* foundOwner_ = nullptr;
+  uint64_t foundAtParentEdits_ = ~0ull;
+  uint64_t foundAtBodyEdits_ = ~0ull;
+  mutable Vec3 scale_{1};
+  mutable uint32_t scaleVersion_ = ~0u;
   Vec3 relPosition_{0};
   Quat relRotation_{kIdentity};
   // Swept triggers: the shape's pose at the previous step.

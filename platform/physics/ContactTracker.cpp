@@ -126,13 +126,34 @@ void ContactTracker::gatherManifolds() {
   }
 }
 
+ContactTracker::Event& ContactTracker::EventList::add(Kind kind, Collider* a, Collider* b) {
+  if (count == slots.size()) slots.emplace_back();
+  Event& e = slots[count++];
+  e.kind = kind;
+  e.a.reset(a);
+  e.b.reset(b);
+  return e;
+}
+
+namespace {
+
+void fillCollision(Collision& c, Collider* other, RigidBody* body) {
+  c.collider = other;
+  c.rigidbody = body;
+  c.node = &other->node();
+  c.contacts.clear();
+  c.relativeVelocity = Vec3(0);
+}
+
+}  // namespace
+
 void ContactTracker::addCollisionEvent(const void* manifold, Collider* c0, Collider* c1) {
   const auto* m = static_cast<const btPersistentManifold*>(manifold);
-  Event e{Kind::CollisionEnter, Ref<Collider>(c0), Ref<Collider>(c1), {}, {}};
+  Event& e = collisions_.add(Kind::CollisionEnter, c0, c1);
   RigidBody* b0 = c0->attachedRigidbody();
   RigidBody* b1 = c1->attachedRigidbody();
-  e.toA = Collision{c1, b1, &c1->node(), {}, Vec3(0)};
-  e.toB = Collision{c0, b0, &c0->node(), {}, Vec3(0)};
+  fillCollision(e.toA, c1, b1);
+  fillCollision(e.toB, c0, b0);
   for (int k = 0; k < m->getNumContacts(); ++k) {
     const btManifoldPoint& q = m->getContactPoint(k);
     if (world_.colliderOf(m->getBody0(), q.m_index0) != c0 ||
@@ -146,7 +167,6 @@ void ContactTracker::addCollisionEvent(const void* manifold, Collider* c0, Colli
   Vec3 at = e.toA.contacts.empty() ? c0->node().position() : e.toA.contacts[0].point;
   e.toA.relativeVelocity = pointVelocity(b0, at) - pointVelocity(b1, at);
   e.toB.relativeVelocity = -e.toA.relativeVelocity;
-  collisions_.push_back(std::move(e));
 }
 
 void ContactTracker::sweep(Collider& trigger, const Vec3& fromP, const Quat& fromR, const Vec3& toP,
@@ -212,11 +232,7 @@ void ContactTracker::runSweptTriggers() {
       return x.other->serial_ < y.other->serial_;
     });
     for (const Crossing& c : crossings_)
-      events_.push_back({c.enter ? Kind::TriggerEnter : Kind::TriggerExit,
-                         Ref<Collider>(t),
-                         Ref<Collider>(c.other),
-                         {},
-                         {}});
+      events_.add(c.enter ? Kind::TriggerEnter : Kind::TriggerExit, t, c.other);
   }
 }
 
@@ -229,19 +245,18 @@ void ContactTracker::afterStep() {
   gatherManifolds();
 
   auto pairEvent = [this](Kind kind, const PairKey& k) {
-    events_.push_back({kind,
-                       Ref<Collider>(const_cast<Collider*>(k.a)),
-                       Ref<Collider>(const_cast<Collider*>(k.b)),
-                       {},
-                       {}});
+    events_.add(kind, const_cast<Collider*>(k.a), const_cast<Collider*>(k.b));
   };
   for (const PairKey& k : triggerPairs_.inOrder())
     if (!triggersNow_.contains(k) && !swept(k)) pairEvent(Kind::TriggerExit, k);
   for (const PairKey& k : triggersNow_.inOrder())
     if (!triggerPairs_.contains(k) && !swept(k)) pairEvent(Kind::TriggerEnter, k);
   runSweptTriggers();
-  for (Event& e : collisions_)
-    events_.push_back(std::move(e));
+  // Swapped, not moved: both lists keep every slot's contact storage.
+  for (Event& e : collisions_) {
+    Event& slot = events_.add(e.kind, nullptr, nullptr);
+    std::swap(slot, e);
+  }
 
   triggerPairs_.swap(triggersNow_);
   solidPairs_.swap(solidsNow_);

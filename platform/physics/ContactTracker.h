@@ -31,6 +31,15 @@ class ContactTracker {
     Ref<Collider> a, b;
     Collision toA, toB;  // collision events only
   };
+  // Events in slots kept from step to step, contact lists and all.
+  struct EventList {
+    std::vector<Event> slots;
+    size_t count = 0;
+    Event& add(Kind kind, Collider* a, Collider* b);
+    void clear() { count = 0; }
+    Event* begin() { return slots.data(); }
+    Event* end() { return slots.data() + count; }
+  };
   struct Crossing {
     Collider* other;
     float fraction;
@@ -52,7 +61,7 @@ class ContactTracker {
   PhysicsWorld& world_;
   PairSet triggerPairs_, solidPairs_;  // the previous step's pairs, in the order found
   PairSet triggersNow_, solidsNow_;    // this step's, swapped in when it is read
-  std::vector<Event> events_, collisions_;
+  EventList events_, collisions_;
   std::vector<const Collider*> forgotten_;
   // Swept-trigger scratch.
   SweepHits entered_, exited_;

@@ -27,18 +27,28 @@ bool accepts(const Collider* c, uint32_t mask, bool triggers) {
   return c && (mask & (1u << c->layer())) && (triggers || !c->isTrigger());
 }
 
+// An object's group holds the layers of all its shapes (synced before the query): one with none
+// of the query's layers has no shape `accepts` would take, so its narrow phase is skipped.
+bool mayAccept(const btBroadphaseProxy* proxy, uint32_t mask) {
+  auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return object->getUserIndex() != kTagNone &&
+         (uint32_t(proxy->m_collisionFilterGroup) & mask) != 0;
+}
+
 struct FilteredRay : btCollisionWorld::RayResultCallback {
   const PhysicsWorld& world;
   uint32_t mask;
   bool triggers;
   bool all;
   btVector3 from, to;
-  std::vector<RaycastHit> hits;
+  std::vector<RaycastHit> hits;  // every hit (all) or none
+  RaycastHit nearest;
+  bool hitAny = false;
   FilteredRay(const PhysicsWorld& w, uint32_t m, bool t, bool a, btVector3 f, btVector3 e)
       : world(w), mask(m), triggers(t), all(a), from(f), to(e) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     // The query's own layer mask decides, not the collision matrix.
-    return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex() != kTagNone;
+    return mayAccept(proxy, mask);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -60,7 +70,8 @@ struct FilteredRay : btCollisionWorld::RayResultCallback {
     } else {
       m_closestHitFraction = r.m_hitFraction;
       m_collisionObject = r.m_collisionObject;
-      hits.assign(1, h);
+      nearest = h;
+      hitAny = true;
     }
     return m_closestHitFraction;
   }
@@ -71,12 +82,11 @@ struct SphereOverlap : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* probe;
   uint32_t mask;
   bool triggers;
-  std::vector<Collider*> found;
-  SphereOverlap(const PhysicsWorld& w, const btCollisionObject* p, uint32_t m, bool t)
-      : world(w), probe(p), mask(m), triggers(t) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex() != kTagNone;
-  }
+  std::vector<Collider*>& found;
+  SphereOverlap(const PhysicsWorld& w, const btCollisionObject* p, uint32_t m, bool t,
+                std::vector<Collider*>& out)
+      : world(w), probe(p), mask(m), triggers(t), found(out) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return mayAccept(proxy, mask); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
     if (cp.getDistance() > 0) return 0;
@@ -96,21 +106,20 @@ struct SphereOverlap : btCollisionWorld::ContactResultCallback {
 
 bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t mask,
                            QueryTriggers triggers) {
-  std::vector<RaycastHit> hits;
-  syncTransforms();
+  syncForQuery();
   float len = std::isfinite(maxDistance) ? std::min(maxDistance, kLongestRay) : kLongestRay;
   if (!(len > 0)) return false;
   btVector3 from = toBt(ray.origin), to = toBt(ray.origin + normalizeSafe(ray.direction) * len);
   FilteredRay cb(*this, mask, seesTriggers(triggers), false, from, to);
   bullet().rayTest(from, to, cb);
-  if (cb.hits.empty()) return false;
-  hit = cb.hits[0];
+  if (!cb.hitAny) return false;
+  hit = cb.nearest;
   return true;
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, uint32_t mask,
                                                  QueryTriggers triggers) {
-  syncTransforms();
+  syncForQuery();
   float len = std::isfinite(maxDistance) ? std::min(maxDistance, kLongestRay) : kLongestRay;
   if (!(len > 0)) return {};
   btVector3 from = toBt(ray.origin), to = toBt(ray.origin + normalizeSafe(ray.direction) * len);
@@ -124,15 +133,22 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask,
                                                    QueryTriggers triggers) {
-  syncTransforms();
-  if (!(radius >= 0)) return {};
+  std::vector<Collider*> found;
+  overlapSphere(center, radius, mask, triggers, found);
+  return found;
+}
+
+void PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t mask,
+                                 QueryTriggers triggers, std::vector<Collider*>& found) {
+  found.clear();
+  syncForQuery();
+  if (!(radius >= 0)) return;
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
-  SphereOverlap cb(*this, &probe, mask, seesTriggers(triggers));
+  SphereOverlap cb(*this, &probe, mask, seesTriggers(triggers), found);
   bullet().contactTest(&probe, cb);
-  return cb.found;
 }
 
 // --- static forms

@@ -137,6 +137,8 @@ void PhysicsWorld::refreshFilters() {
 
 void PhysicsWorld::addBody(RigidBody& b) {
   if (b.inWorld_) return;
+  ++edits_;
+  ++bodyEdits_;
   b.world_ = this;
   btRigidBody& body = b.bullet();
   b.builtKinematic_ = b.isKinematic_;
@@ -163,6 +165,8 @@ void PhysicsWorld::addBody(RigidBody& b) {
 
 void PhysicsWorld::removeBody(RigidBody& b) {
   if (!b.inWorld_) return;
+  ++edits_;
+  ++bodyEdits_;
   bt_->world->removeRigidBody(b.body_.get());
   b.inWorld_ = false;
   for (Collider* c : std::vector<Collider*>(b.children_))
@@ -181,6 +185,7 @@ void PhysicsWorld::removeBody(RigidBody& b) {
 
 void PhysicsWorld::readdBody(RigidBody& b) {
   if (!b.inWorld_) return;
+  ++edits_;
   btRigidBody& body = *b.body_;
   bt_->world->removeRigidBody(&body);
   enterWorld(b);
@@ -188,13 +193,16 @@ void PhysicsWorld::readdBody(RigidBody& b) {
 
 void PhysicsWorld::addCollider(Collider& c) {
   if (c.world_ == this) return;
+  ++edits_;
   c.world_ = this;
+  c.foundAtBodyEdits_ = ~0ull;
   c.shape_.reset();
   colliders_.push_back(&c);
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
   if (c.world_ != this) return;
+  ++edits_;
   detachCollider(c);
   c.shape_.reset();
   c.world_ = nullptr;
@@ -204,11 +212,13 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::addJoint(Joint& j) {
+  ++edits_;
   if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) joints_.push_back(&j);
   jointsDirty_ = true;
 }
 
 void PhysicsWorld::removeJoint(Joint& j) {
+  ++edits_;
   j.detach(*this);
   joints_.erase(std::remove(joints_.begin(), joints_.end(), &j), joints_.end());
 }
@@ -260,6 +270,16 @@ RigidBody* PhysicsWorld::ownerFor(const Collider& c) const {
   return nullptr;
 }
 
+RigidBody* PhysicsWorld::cachedOwnerFor(Collider& c) const {
+  const uint64_t parents = Node::parentEditCount();
+  if (c.foundAtParentEdits_ != parents || c.foundAtBodyEdits_ != bodyEdits_) {
+    c.foundOwner_ = ownerFor(c);
+    c.foundAtParentEdits_ = parents;
+    c.foundAtBodyEdits_ = bodyEdits_;
+  }
+  return c.foundOwner_;
+}
+
 void PhysicsWorld::detachCollider(Collider& c) {
   if (c.object_) {
     bt_->world->removeCollisionObject(c.object_.get());
@@ -280,6 +300,7 @@ void PhysicsWorld::detachCollider(Collider& c) {
 // The body's shape refers to its colliders' shapes: swap in an empty one before one goes.
 void PhysicsWorld::dropShape(RigidBody& b) {
   b.shapeDirty_ = true;
+  ++edits_;
   if (!b.body_) return;
   if (b.inWorld_) bt_->world->removeRigidBody(b.body_.get());
   b.compound_ = std::make_unique<btCompoundShape>(true, 0);
@@ -335,7 +356,7 @@ void PhysicsWorld::placeObject(Collider& c) {
 
 void PhysicsWorld::syncCollider(Collider& c) {
   ShapeKey key = c.shapeKey();
-  RigidBody* owner = ownerFor(c);
+  RigidBody* owner = cachedOwnerFor(c);
   bool rebuild = !c.shape_ || key != c.builtKey_;
   if (rebuild || c.isTrigger_ != c.builtTrigger_ || owner != c.owner_ ||
       (!c.object_ && !c.owner_)) {
@@ -465,11 +486,25 @@ void PhysicsWorld::resolveOwners() {
                      [](RigidBody* a, RigidBody* b) { return a->depth_ < b->depth_; });
     bodiesDirty_ = false;
   }
-  for (size_t i = 0; i < colliders_.size(); ++i)
+  shapeless_ = 0;
+  for (size_t i = 0; i < colliders_.size(); ++i) {
     syncCollider(*colliders_[i]);
+    if (!colliders_[i]->shape_) ++shapeless_;
+  }
+}
+
+void PhysicsWorld::syncForQuery() {
+  bool unchanged = Node::editCount() == syncedNodeEdits_ && edits_ == syncedEdits_ &&
+                   filtersVersion_ == Physics::layerCollisionsVersion() && shapeless_ == 0 &&
+                   !bodiesDirty_ && !jointsDirty_;
+  if (!unchanged) syncTransforms();
 }
 
 void PhysicsWorld::syncTransforms() {
+  // Taken before the work: poses the sync itself applies (move requests) are seen again by
+  // the next one.
+  syncedNodeEdits_ = Node::editCount();
+  syncedEdits_ = edits_;
   if (filtersVersion_ != Physics::layerCollisionsVersion()) refreshFilters();
   resolveOwners();
   for (RigidBody* b : bodies_)

@@ -45,8 +45,11 @@ class PhysicsWorld : public SceneSystem {
   Scene& scene() { return scene_; }
   void setGravity(const Vec3& g);
 
-  // Pushes node poses and shape changes to Bullet (done before each step and each query).
+  // Pushes node poses and shape changes to Bullet (done before each step).
   void syncTransforms();
+  // The same before a query, skipped while nothing it reads has changed since the last sync
+  // began. Edits of a collider's own size fields count from its next move or the next step.
+  void syncForQuery();
 
   // Queries (see Physics.h for the static forms).
   bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layerMask,
@@ -55,6 +58,9 @@ class PhysicsWorld : public SceneSystem {
                                      QueryTriggers triggers);
   std::vector<Collider*> overlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                        QueryTriggers triggers);
+  // The same into `found` (emptied first), which keeps its storage for the next query.
+  void overlapSphere(const Vec3& center, float radius, uint32_t layerMask, QueryTriggers triggers,
+                     std::vector<Collider*>& found);
 
   // --- membership, called by the components ---------------------------------------------
   void addBody(RigidBody& b);
@@ -68,7 +74,13 @@ class PhysicsWorld : public SceneSystem {
   void removeListener(StepListener* l);
   void addSoftBody(btSoftBody* body);
   void removeSoftBody(btSoftBody* body);
-  void markJointsDirty() { jointsDirty_ = true; }
+  void markJointsDirty() {
+    jointsDirty_ = true;
+    ++edits_;
+  }
+  // Something a sync reads changed outside the nodes (a move request, a centre of mass, a
+  // trigger flag): the next query syncs.
+  void noteEdit() { ++edits_; }
 
   // Which collider a Bullet object (and compound child) stands for; null for ropes.
   Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
@@ -85,6 +97,7 @@ class PhysicsWorld : public SceneSystem {
   void syncBodyPose(RigidBody& b);
   void writeBackPoses();
   RigidBody* ownerFor(const Collider& c) const;
+  RigidBody* cachedOwnerFor(Collider& c) const;
   void placeObject(Collider& c);
   void clearForces();
   void enterWorld(RigidBody& b);
@@ -103,6 +116,13 @@ class PhysicsWorld : public SceneSystem {
   bool bodiesDirty_ = true;  // depth order of bodies
   bool jointsDirty_ = true;
   uint32_t filtersVersion_ = 0;
+  uint64_t edits_ = 0;
+  uint64_t bodyEdits_ = 0;  // bodies in or out
+  // What the last sync started from.
+  uint64_t syncedEdits_ = ~0ull;
+  uint64_t syncedNodeEdits_ = ~0ull;
+  // Colliders whose shape could not be built retry at every sync.
+  size_t shapeless_ = 0;
 };
 
 }  // namespace arc

@@ -220,11 +220,13 @@ void RigidBody::setCenterOfMass(const Vec3& local) {
   centerOfMass_ = local;
   centerOfMassSet_ = true;
   shapeDirty_ = true;
+  if (world_) world_->noteEdit();
 }
 
 void RigidBody::resetCenterOfMass() {
   centerOfMassSet_ = false;
   shapeDirty_ = true;
+  if (world_) world_->noteEdit();
 }
 
 Vec3 RigidBody::worldCenterOfMass() const {
@@ -317,11 +319,13 @@ void RigidBody::addExplosionForce(float strength, const Vec3& center, float radi
 void RigidBody::movePosition(const Vec3& p) {
   movePosition_ = p;
   hasMove_ = true;
+  if (world_) world_->noteEdit();
 }
 
 void RigidBody::moveRotation(const Quat& r) {
   moveRotation_ = glm::normalize(r);
   hasMoveRotation_ = true;
+  if (world_) world_->noteEdit();
 }
 
 bool RigidBody::isSleeping() const {

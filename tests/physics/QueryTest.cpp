@@ -1,3 +1,6 @@
+#include <functional>
+#include <string>
+
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsFixture.h"
@@ -118,6 +121,65 @@ TEST_F(QueryTest, QueriesSeeNodesMovedSinceTheLastStep) {
   RaycastHit hit;
   EXPECT_FALSE(Physics::raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit, 10, 1u << 8));
   EXPECT_TRUE(Physics::raycast(Ray{{50, 0, 0}, {0, 0, 1}}, hit, 10, 1u << 8));
+}
+
+struct EditCase {
+  const char* what;
+  std::function<void(Node& wall)> edit;
+  const char* expected;  // node hit after the edit, "" for none
+};
+
+// Each case queries, edits, queries again with no step between: the second query must see the
+// edit although the first one already synced the world.
+TEST_F(QueryTest, QueriesBetweenStepsSeeEveryEditSinceTheLastQuery) {
+  const EditCase cases[] = {
+      {"moved away", [](Node& w) { w.setPosition(w.position() + Vec3(0, 0, 40)); }, ""},
+      {"scaled down",
+       [](Node& w) {
+         w.setLocalScale({0.1f, 0.1f, 1});
+       },
+       ""},
+      {"collider added in front",
+       [this](Node& w) {
+         box("front", w.position() - Vec3(0, 0, 3), {2, 2, 1}, 8);
+       },
+       "front"},
+      {"collider disabled", [](Node& w) { w.getComponent<Collider>()->setEnabled(false); }, ""},
+      {"node deactivated", [](Node& w) { w.setActive(false); }, ""},
+      {"layer left the mask", [](Node& w) { w.setLayer(9); }, ""},
+      {"made a trigger", [](Node& w) { w.getComponent<Collider>()->setTrigger(true); }, ""},
+      {"kinematic move request",
+       [](Node& w) { w.getComponent<RigidBody>()->movePosition(w.position() + Vec3(0, 0, 40)); },
+       ""},
+      {"body added on it", [](Node& w) { w.addComponent<RigidBody>()->setKinematic(true); },
+       "wall"},
+      {"parented under a body",
+       [this](Node& w) {
+         Node* holder = box("holder", w.position() + Vec3(0, 20, 0), {1, 1, 1}, 13);
+         holder->addComponent<RigidBody>()->setKinematic(true);
+         w.setParent(holder);
+       },
+       "wall"},
+  };
+  float lane = 100;
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    lane += 10;
+    Node* wall = box("wall", {lane, 0, 5}, {2, 2, 1}, 8);
+    if (std::string(c.what) == "kinematic move request")
+      wall->addComponent<RigidBody>()->setKinematic(true);
+    Ray ray{{lane + 0.5f, 0, 0}, {0, 0, 1}};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(ray, hit, 10, 1u << 8, QueryTriggers::Ignore));
+    ASSERT_EQ(hit.node, wall);
+    c.edit(*wall);
+    bool got = Physics::raycast(ray, hit, 10, 1u << 8, QueryTriggers::Ignore);
+    ASSERT_EQ(got, std::string(c.expected) != "");
+    if (!got) continue;
+    EXPECT_EQ(hit.node->name, c.expected);
+    EXPECT_EQ(hit.rigidbody, hit.node->getComponentInParent<RigidBody>());
+    EXPECT_FALSE(Physics::overlapSphere(hit.point, 0.05f, 1u << 8).empty());
+  }
 }
 
 TEST_F(QueryTest, ClosestPointAndBoundsOfEachShape) {
