@@ -220,23 +220,27 @@ class GameRun {
     PlayerController* p = player();
     if (!prefab || !p) return false;
     const Vec3 centre = p->node().position();
-    int missing = total - livingEnemies();
+    const int missing = total - livingEnemies();
+    // All the spots first, then all the clones: a level load clones its enemies without a
+    // query between them (each query would sync the world with the clones so far).
+    std::vector<Vec3> spots;
     constexpr float kSpacing = 2;
-    for (float radius = 4; radius < 80 && missing > 0; radius += kSpacing) {
+    for (float radius = 4; radius < 80 && int(spots.size()) < missing; radius += kSpacing) {
       const int around = int(2 * kPi * radius / kSpacing);
-      for (int i = 0; i < around && missing > 0; ++i) {
+      for (int i = 0; i < around && int(spots.size()) < missing; ++i) {
         const float a = 2 * kPi * float(i) / float(around);
         Vec3 spot = centre + Vec3(std::sin(a), 0, std::cos(a)) * radius;
         RaycastHit ground;
         const Ray down{spot + Vec3(0, 30, 0), Vec3(0, -1, 0)};
-        if (!Physics::raycast(down, ground, 60, 1u, QueryTriggers::Ignore)) continue;
-        const Vec3 toPlayer = centre - ground.point;
-        engine_->scene().instantiate(*prefab, ground.point,
-                                     lookRotation(Vec3(toPlayer.x, 0, toPlayer.z), kUp));
-        --missing;
+        if (Physics::raycast(down, ground, 60, 1u, QueryTriggers::Ignore))
+          spots.push_back(ground.point);
       }
     }
-    return missing <= 0;
+    for (const Vec3& at : spots) {
+      const Vec3 toPlayer = centre - at;
+      engine_->scene().instantiate(*prefab, at, lookRotation(Vec3(toPlayer.x, 0, toPlayer.z), kUp));
+    }
+    return int(spots.size()) >= missing;
   }
 
  private:
