@@ -228,6 +228,36 @@ TEST(Scene, ReparentKeepsWorldPlacementAndAppends) {
   EXPECT_NEAR(glm::distance(n->position(), Vec3(10, 0, 5)), 0.0f, 1e-5f);
 }
 
+// A change stops early at a subtree already marked and not looked at since; a look at a deep
+// node (its version or its pose) must make the next change above it reach that node again.
+TEST(Scene, EveryChangeAboveANodeAfterItWasReadReachesIt) {
+  Engine engine;
+  Node* root = engine.scene().createNode("root");
+  Node* mid = engine.scene().createNode("mid", root);
+  Node* leaf = engine.scene().createNode("leaf", mid);
+  leaf->setLocalPosition({0, 0, 1});
+  auto near = [](Vec3 a, Vec3 b) { return glm::distance(a, b) < 1e-5f; };
+
+  root->setPosition({1, 0, 0});
+  const uint32_t before = leaf->transformVersion();
+  root->setPosition({2, 0, 0});
+  EXPECT_NE(leaf->transformVersion(), before);
+
+  root->setPosition({3, 0, 0});
+  EXPECT_TRUE(near(leaf->position(), {3, 0, 1}));
+  root->setPosition({4, 0, 0});
+  EXPECT_TRUE(near(leaf->position(), {4, 0, 1}));
+
+  // Only a sibling looked at between two changes: the leaf's recorded version still moves on.
+  const uint32_t recorded = leaf->transformVersion();
+  Node* sibling = engine.scene().createNode("sibling", mid);
+  root->setPosition({5, 0, 0});
+  sibling->position();
+  mid->setLocalPosition({0, 1, 0});
+  EXPECT_NE(leaf->transformVersion(), recorded);
+  EXPECT_TRUE(near(leaf->position(), {5, 1, 1}));
+}
+
 struct Statics {
   static inline int survived = 0;
 };
