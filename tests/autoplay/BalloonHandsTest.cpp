@@ -7,35 +7,18 @@
 #include "app/autoplay/Finger.h"
 #include "game/Layers.h"
 #include "game/ropes/Attacher.h"
-#include "platform/core/Assets.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Camera.h"
-#include "tests/support/GameTest.h"
+#include "tests/autoplay/CameraStage.h"
 
 namespace arc::test {
 namespace {
 
-class BalloonHandsTest : public GameTest {
+class BalloonHandsTest : public CameraStage {
  protected:
   void SetUp() override {
-    startLevel(5);
-    Node* ground = scene->createNode("Ground");
-    ground->setPosition(Vec3(0, -0.5f, 0));
-    ground->addComponent<BoxCollider>()->size = Vec3(200, 1, 200);
-    Node* player = scene->createNode("Player");
-    player->setPosition(Vec3(0, 1.5f, 0));
-    Node* cam = scene->createNode("Main Camera", player);
-    cam->tag = "MainCamera";
-    cam->setLocalPosition(Vec3(0, 1.7f, -4.4f));
-    cam->setLocalEulerAngles(Vec3(16, 0, 0));
-    camera = cam->addComponent<Camera>();
-    camera->fieldOfView = 62;
-    std::string error;
-    Node* prefab = Assets::instance().loadTemplate("prefabs/enemy.json", error);
-    ASSERT_NE(prefab, nullptr) << error;
-    const Vec3 feet(1, 0, 9);
-    guard = scene->instantiate(*prefab, feet, lookRotation(-feet, kUp));
+    CameraStage::SetUp();
+    guard = enemyAt(Vec3(1, 0, 9));
+    ASSERT_NE(guard, nullptr);
     frames(2);
   }
 
@@ -59,7 +42,6 @@ class BalloonHandsTest : public GameTest {
   }
   static char side(const Node& part) { return part.name.back(); }
 
-  Camera* camera = nullptr;
   Node* guard = nullptr;
   autoplay::Eyes eyes;
   autoplay::BalloonHands hands;

@@ -3,44 +3,23 @@
 // screen or behind a wall is not.
 #include "app/autoplay/Eyes.h"
 
-#include "platform/core/Assets.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/render/Camera.h"
-#include "tests/support/GameTest.h"
+#include "tests/autoplay/CameraStage.h"
 
 namespace arc::test {
 namespace {
 
-class EyesTest : public GameTest {
+class EyesTest : public CameraStage {
  protected:
   void SetUp() override {
-    startLevel(5);
+    CameraStage::SetUp();
     eyes.forget();  // a new scene
-    Node* ground = scene->createNode("Ground");
-    ground->setPosition(Vec3(0, -0.5f, 0));
-    ground->addComponent<BoxCollider>()->size = Vec3(200, 1, 200);
-    Node* player = scene->createNode("Player");
-    player->setPosition(Vec3(0, 1.5f, 0));
-    Node* cam = scene->createNode("Main Camera", player);
-    cam->tag = "MainCamera";
-    cam->setLocalPosition(Vec3(0, 1.7f, -4.4f));
-    cam->setLocalEulerAngles(Vec3(16, 0, 0));
-    camera = cam->addComponent<Camera>();
-    camera->fieldOfView = 62;
-  }
-  Node* enemyAt(Vec3 feet) {
-    std::string error;
-    Node* prefab = Assets::instance().loadTemplate("prefabs/enemy.json", error);
-    EXPECT_NE(prefab, nullptr) << error;
-    Node* e = scene->instantiate(*prefab, feet, lookRotation(-feet, kUp));
-    return e;
   }
   void wall(Vec3 centre) {
     Node* w = scene->createNode("Wall");
     w->setPosition(centre);
     w->addComponent<BoxCollider>()->size = Vec3(6, 4, 0.5f);
   }
-  Camera* camera = nullptr;
   autoplay::Eyes eyes;
 };
 
