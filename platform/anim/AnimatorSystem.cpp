@@ -17,7 +17,14 @@ void AnimatorSystem::remove(Animator* animator) {
   std::erase_if(animators_, [animator](const Ref<Animator>& a) { return a.get() == animator; });
 }
 
+// The whole scene goes: no animator needs searching for as it leaves.
+void AnimatorSystem::onSceneClear() {
+  sceneClearing_ = true;
+  animators_.clear();
+}
+
 void AnimatorSystem::onComponentFreed(Component* c) {
+  if (sceneClearing_) return;
   if (auto* a = dynamic_cast<Animator*>(c)) remove(a);
 }
 

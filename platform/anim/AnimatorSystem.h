@@ -16,6 +16,7 @@ class AnimatorSystem : public SceneSystem {
   void remove(Animator* animator);
   void animate(float dt) override;
   void onComponentFreed(Component* c) override;
+  void onSceneClear() override;
   size_t animatorCount() const { return animators_.size(); }
 
  private:
@@ -23,6 +24,7 @@ class AnimatorSystem : public SceneSystem {
   std::vector<Ref<Animator>> animators_;
   std::vector<FiredAnimationEvent> events_;
   std::vector<std::string> unheard_;  // "node/function" pairs already reported
+  bool sceneClearing_ = false;        // animators dropped by onSceneClear
 };
 
 }  // namespace arc

@@ -274,6 +274,8 @@ void Scene::endFrame() {
 }
 
 void Scene::clear() {
+  for (SceneSystem* s : systemOrder_)
+    s->onSceneClear();
   std::vector<Node*> nodes;
   std::vector<Component*> comps;
   for (auto& r : roots_)

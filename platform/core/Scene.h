@@ -23,7 +23,10 @@ class SceneSystem {
   virtual void animate(float /*dt*/) {}         // after sequences, before late ticks
   virtual void endFrame() {}                    // before destroyed objects are freed
   virtual void onComponentFreed(Component*) {}  // a component of this scene is being freed
-  int order = 0;                                // lower runs first within a phase
+  // The whole scene is about to go (Scene::clear): a system may drop its member lists at once
+  // rather than search them as each member leaves. Disable and destroy hooks still follow.
+  virtual void onSceneClear() {}
+  int order = 0;  // lower runs first within a phase
 };
 
 class Scene {

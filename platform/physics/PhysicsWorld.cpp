@@ -169,17 +169,26 @@ void PhysicsWorld::removeBody(RigidBody& b) {
   ++bodyEdits_;
   bt_->world->removeRigidBody(b.body_.get());
   b.inWorld_ = false;
-  for (Collider* c : std::vector<Collider*>(b.children_))
-    detachCollider(*c);
-  b.children_.clear();
+  // The compound's children leave together: one empty shape for the body, not one per child.
+  if (!b.children_.empty()) {
+    for (Collider* c : b.children_) {
+      disown(*c);
+      detachCollider(*c);
+    }
+    b.children_.clear();
+    dropShape(b);
+  }
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
   auto it = bodyByNode_.find(&b.node());
   if (it != bodyByNode_.end() && it->second == &b) bodyByNode_.erase(it);
-  // Triggers riding on this body change owner at the next sync.
-  for (Collider* c : colliders_)
-    if (c->owner_ == &b) detachCollider(*c);
-  for (Joint* j : joints_)
-    if (j->uses(b.body_.get())) j->detach(*this);
+  // Triggers riding on this body change owner at the next sync. The counts spare a search of
+  // every collider and joint when (as for most bodies) none is left.
+  if (b.ownedColliders_ > 0)
+    for (Collider* c : colliders_)
+      if (c->owner_ == &b) detachCollider(*c);
+  if (b.body_->getNumConstraintRefs() > 0)
+    for (Joint* j : joints_)
+      if (j->uses(b.body_.get())) j->detach(*this);
   jointsDirty_ = true;
 }
 
@@ -237,7 +246,20 @@ void PhysicsWorld::removeSoftBody(btSoftBody* body) {
   bt_->world->removeSoftBody(body);
 }
 
+// Each member still leaves Bullet on its own disable (or in its destructor), but with every
+// body, collider and joint going, none of them needs the others searched: leaving the world one
+// by one would scan all colliders and joints for each body.
+void PhysicsWorld::onSceneClear() {
+  sceneClearing_ = true;
+  bodies_.clear();
+  colliders_.clear();
+  joints_.clear();
+  bodyByNode_.clear();
+}
+
 void PhysicsWorld::onComponentFreed(Component* c) {
+  // Members have left on their disable hooks; destructors catch any other.
+  if (sceneClearing_) return;
   if (auto* col = dynamic_cast<Collider*>(c))
     removeCollider(*col);
   else if (auto* b = dynamic_cast<RigidBody*>(c))
@@ -293,8 +315,13 @@ void PhysicsWorld::detachCollider(Collider& c) {
       dropShape(*c.owner_);
     }
   }
-  c.owner_ = nullptr;
+  disown(c);
   c.childIndex_ = -1;
+}
+
+void PhysicsWorld::disown(Collider& c) {
+  if (c.owner_) --c.owner_->ownedColliders_;
+  c.owner_ = nullptr;
 }
 
 // The body's shape refers to its colliders' shapes: swap in an empty one before one goes.
@@ -312,7 +339,9 @@ void PhysicsWorld::dropShape(RigidBody& b) {
 
 void PhysicsWorld::attachCollider(Collider& c) {
   RigidBody* owner = ownerFor(c);
+  disown(c);
   c.owner_ = owner;
+  if (owner) ++owner->ownedColliders_;
   c.builtTrigger_ = c.isTrigger_;
   c.builtLayer_ = c.layer();
   c.builtVersion_ = ~0u;

@@ -39,6 +39,7 @@ class PhysicsWorld : public SceneSystem {
   void fixedStep(float dt) override;
   void endFrame() override;
   void onComponentFreed(Component* c) override;
+  void onSceneClear() override;
 
   btSoftRigidDynamicsWorld& bullet();
   btSoftBodyWorldInfo& softInfo();
@@ -91,6 +92,7 @@ class PhysicsWorld : public SceneSystem {
   void resolveOwners();
   void syncCollider(Collider& c);
   void detachCollider(Collider& c);
+  void disown(Collider& c);  // clears its owner, keeping the owner's count
   void attachCollider(Collider& c);
   void rebuildCompound(RigidBody& b);
   void dropShape(RigidBody& b);
@@ -115,6 +117,7 @@ class PhysicsWorld : public SceneSystem {
   std::unordered_map<const Node*, RigidBody*> bodyByNode_;
   bool bodiesDirty_ = true;  // depth order of bodies
   bool jointsDirty_ = true;
+  bool sceneClearing_ = false;  // the whole scene is going (onSceneClear)
   uint32_t filtersVersion_ = 0;
   uint64_t edits_ = 0;
   uint64_t bodyEdits_ = 0;  // bodies in or out

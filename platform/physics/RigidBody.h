@@ -107,6 +107,7 @@ class RigidBody : public Component {
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btRigidBody> body_;
   std::vector<Collider*> children_;  // compound children in order
+  int ownedColliders_ = 0;           // colliders whose owner is this body (children, triggers)
   bool inWorld_ = false;
   bool shapeDirty_ = true;
   bool builtKinematic_ = false;

@@ -15,9 +15,23 @@ RenderRegistry* RenderRegistry::of(Component& c) {
   return s ? &s->system<RenderRegistry>() : nullptr;
 }
 
+// Each drawable's disable hook would otherwise search its list (and close the gap) in turn.
+void RenderRegistry::onSceneClear() {
+  sceneClearing_ = true;
+  cameras_.clear();
+  lights_.clear();
+  meshes_.clear();
+  skins_.clear();
+  lines_.clear();
+  trails_.clear();
+  bursts_.clear();
+  ++changes_;
+}
+
 // Disable hooks normally take components out; this catches one freed without them. Exact type
 // compares keep it cheap when thousands of pieces go at once.
 void RenderRegistry::onComponentFreed(Component* c) {
+  if (sceneClearing_) return;
   const TypeInfo* t = &c->type();
   if (t == &Camera::staticType()) remove(static_cast<Camera*>(c));
   if (t == &Light::staticType()) remove(static_cast<Light*>(c));

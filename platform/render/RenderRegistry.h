@@ -2,6 +2,8 @@
 // The scene's drawable components, kept as they are enabled and disabled, so that drawing a
 // frame walks these lists instead of searching the whole node tree. Order is the order in which
 // they were enabled (lines, trails and particles draw in it).
+#include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "platform/core/Scene.h"
@@ -21,11 +23,11 @@ class RenderRegistry : public SceneSystem {
  public:
   explicit RenderRegistry(Scene&) {}
 
+  // The scene pairs each enable with a disable, so a component is never added twice.
   template <class T>
   void add(T* c) {
     auto& list = listOf(c);
-    for (T* x : list)
-      if (x == c) return;
+    assert(std::find(list.begin(), list.end(), c) == list.end());
     list.push_back(c);
     ++changes_;
   }
@@ -40,6 +42,7 @@ class RenderRegistry : public SceneSystem {
       }
   }
   void onComponentFreed(Component* c) override;
+  void onSceneClear() override;
 
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Light*>& lights() const { return lights_; }
@@ -72,6 +75,7 @@ class RenderRegistry : public SceneSystem {
   std::vector<TrailRenderer*> trails_;
   std::vector<ParticleBurst*> bursts_;
   uint64_t changes_ = 0;
+  bool sceneClearing_ = false;  // lists dropped by onSceneClear
   StaticBatches batches_;
 };
 
