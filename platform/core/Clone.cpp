@@ -60,7 +60,10 @@ std::unique_ptr<Component> cloneComponent(const Component& original) {
   const TypeInfo& t = original.type();
   if (!t.create) return nullptr;
   std::unique_ptr<Component> copy(t.create());
-  FieldCollector from, to;
+  // Kept between copies (a field copy never clones): a tree copies hundreds of components.
+  thread_local FieldCollector from, to;
+  from.fields.clear();
+  to.fields.clear();
   const_cast<Component&>(original).reflect(from);
   copy->reflect(to);
   size_t n = std::min(from.fields.size(), to.fields.size());
