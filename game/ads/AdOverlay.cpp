@@ -44,6 +44,11 @@ SimulatedAdNetwork* AdOverlay::network() {
   return dynamic_cast<SimulatedAdNetwork*>(sdk().ads);
 }
 
+bool AdOverlay::fullscreenAdShowing() {
+  SimulatedAdNetwork* net = network();
+  return net && net->presentation();
+}
+
 void AdOverlay::awake() {
   lateUpdate();
 }
@@ -94,7 +99,9 @@ void AdOverlay::onDestroy() {
 void AdOverlay::showBanner() {
   SimulatedAdNetwork* net = network();
   const BannerView* view = net ? net->drawnBanner() : nullptr;
-  setActive(banner, view != nullptr);
+  // A full-screen ad covers everything: the banner steps aside while it shows, as a real ad
+  // view would, and comes back when it closes.
+  setActive(banner, view != nullptr && !net->presentation());
   // The SDK's background has no alpha (the ad's own picture would cover it); with no picture
   // to show, the strip is drawn in its colour, opaque.
   if (view && bannerImage)

@@ -1,7 +1,8 @@
 #pragma once
 // Puts the local ad network on the game's screen: while a full-screen ad shows, a panel covers
 // the screen with the ad's kind, its countdown and a close control that unlocks when the ad
-// allows it; the banner is a strip at the bottom in its background colour. The panel and strip
+// allows it; the banner is a strip at the bottom in its background colour, hidden while the
+// full-screen ad is up. The panel and strip
 // are UI touch targets, so taps on them never reach the game world: a tap on the panel is a
 // click on the ad, a tap on the close control closes it.
 #include "platform/core/Component.h"
@@ -37,6 +38,9 @@ class AdOverlay : public Behaviour {
   // The panel's controls.
   void Close();
   void Click();
+
+  // A full-screen ad is on the screen (nothing of the game's should open over it).
+  static bool fullscreenAdShowing();
 
  private:
   static SimulatedAdNetwork* network();

@@ -1,7 +1,9 @@
 #include "game/flow/PauseMenu.h"
 
+#include "game/ads/AdOverlay.h"
 #include "game/audio/Sfx.h"
 #include "game/audio/SoundSettings.h"
+#include "game/flow/SceneController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/ui/UIGroup.h"
@@ -44,7 +46,16 @@ void PauseMenu::onDestroy() {
   sfx::holdMusic(sfx::MusicHold::Pause, false);
 }
 
+// Pausing is for a level being played (or about to be, on the start screen): never over a
+// result card, a reload, or a full-screen ad, which has the screen to itself.
+bool PauseMenu::mayOpen() const {
+  if (AdOverlay::fullscreenAdShowing()) return false;
+  const SceneController* controller = scene()->findFirst<SceneController>();
+  return !controller || !controller->attemptOver();
+}
+
 void PauseMenu::Open() {
+  if (open || !mayOpen()) return;
   open = true;
   engine().paused = true;
   refreshLabels();
@@ -88,7 +99,7 @@ void PauseMenu::VolumeDown() {
 }
 
 void PauseMenu::Quit() {
-  engine().quitRequested = true;
+  engine().requestQuit();
 }
 
 void PauseMenu::refreshLabels() {

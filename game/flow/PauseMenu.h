@@ -1,5 +1,6 @@
 #pragma once
-// The pause panel. Esc opens it (and closes it again), as does the window losing focus; while
+// The pause panel. Esc opens it (and closes it again), as does the window losing focus, but
+// only before or during a level: not over a result card nor over a full-screen ad. While
 // it is open the engine is paused: no time passes, nothing moves, the music holds, and only the
 // panel's controls answer. It offers resume, the control mode (ModeChoice buttons on the panel),
 // sound on or off, music on or off, volume down and up, and quit.
@@ -32,6 +33,7 @@ class PauseMenu : public Behaviour {
   void Quit();
 
  private:
+  bool mayOpen() const;
   void showPanel(bool on);
   void refreshLabels();
   bool focusedLastFrame_ = true;

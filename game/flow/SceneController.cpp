@@ -76,6 +76,7 @@ void SceneController::awake() {
   InsertActivator::simple = 0;
   InsertActivator::spawnedAnimal = false;
   PC = scene()->findFirst<PlayerController>();
+  engine().onQuit = &SceneController::leaveLevelOnQuit;
   if (blackout) blackout->alpha = 1;
   startSequence(WaitForLoad());
 }
@@ -159,6 +160,7 @@ void SceneController::StartLevel() {
 
 void SceneController::EndLevelVictory() {
   if (!levelActive) return;
+  attemptOver_ = true;
   startSequence(Victory());
   levelActive = false;
   if (killsText) killsText->text = "KILLS: " + std::to_string(kills);
@@ -206,6 +208,7 @@ Sequence SceneController::Victory() {
 
 void SceneController::EndLevelLoss() {
   if (!levelActive) return;
+  attemptOver_ = true;
   startSequence(Loss());
   levelActive = false;
   sfx::play(Sfx::Loss);
@@ -223,13 +226,26 @@ Sequence SceneController::Loss() {
 }
 
 void SceneController::RestartScene() {
-  if (levelActive) reportAbandonedAttempt();
-  levelActive = false;
+  LeaveLevel();
+  attemptOver_ = true;
   startSequence(ReloadScene());
 }
 
-// A level left in play (a mode change from the pause panel restarts it) ends as a loss, so that
-// every "level_start" has its "level_finish"; like a loss it saves nothing.
+void SceneController::LeaveLevel() {
+  if (levelActive) reportAbandonedAttempt();
+  levelActive = false;
+}
+
+// Quitting mid-level leaves the level like a restart does; the file analytics write what is
+// still queued (ad events) now, as the process may end before anything else runs.
+void SceneController::leaveLevelOnQuit(Engine& e) {
+  if (SceneController* controller = e.scene().findFirst<SceneController>())
+    controller->LeaveLevel();
+  if (Analytics* client = sdk().analytics) client->sendEventsBuffer();
+}
+
+// A level left in play (a mode change from the pause panel restarts it, or a quit) ends as a
+// loss, so that every "level_start" has its "level_finish"; like a loss it saves nothing.
 void SceneController::reportAbandonedAttempt() {
   recordResult(false, currentScene);
   log::info("Restart event");

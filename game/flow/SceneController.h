@@ -16,6 +16,7 @@ class UIText;
 class UIImage;
 class AdManagerLink;
 class PlayerController;
+class Engine;
 
 class SceneController : public Behaviour {
   ARC_COMPONENT(SceneController)
@@ -83,6 +84,9 @@ class SceneController : public Behaviour {
   Sequence Victory();
   Sequence Loss();
   void RestartScene();  // a level still in play is reported lost first
+  void LeaveLevel();    // a level still in play ends here, reported lost (restart, quit)
+  // This scene's attempt is settled (won, lost or left): a result card or a reload follows.
+  bool attemptOver() const { return attemptOver_; }
   Sequence ReloadScene();
 
   // --- progress record and level rotation --------------------------------------------------
@@ -117,6 +121,8 @@ class SceneController : public Behaviour {
   Node* levelTemplate(int slot) const;
   int budget() const { return startingShurikens + upgradeLevel; }
   UIGroup* tutorialFor(int lvl) const;
+  static void leaveLevelOnQuit(Engine& e);
+  bool attemptOver_ = false;
 };
 
 }  // namespace arc

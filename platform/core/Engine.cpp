@@ -64,6 +64,12 @@ std::string Engine::loadSceneNow(int buildIndex) {
   return "";
 }
 
+void Engine::requestQuit() {
+  if (quitRequested) return;
+  if (onQuit) onQuit(*this);
+  quitRequested = true;
+}
+
 void Engine::setFocus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;

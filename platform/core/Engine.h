@@ -60,6 +60,10 @@ class Engine {
   bool paused = false;
   // Asked by the game (the pause panel's quit); the frame loops stop after this frame.
   bool quitRequested = false;
+  // The game is ending (the game asked to quit, or the window was closed): onQuit runs once,
+  // at the first request, while the scene still stands, then quitRequested is set.
+  void requestQuit();
+  std::function<void(Engine&)> onQuit;
   // Called after every scene load (the first and each reload), once the scene is built and
   // awake and before its first frame: game set-up chosen outside the scene file goes here.
   std::vector<std::function<void(Scene&)>> sceneLoadedListeners;

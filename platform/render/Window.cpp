@@ -117,6 +117,7 @@ void WindowLoop::queuePointer(PointerEvent::Type type, int pointer, Vec2 windowP
 void WindowLoop::handle(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_QUIT:
+      e_.requestQuit();
       running_ = false;
       break;
     case SDL_WINDOWEVENT:
