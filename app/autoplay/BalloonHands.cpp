@@ -114,8 +114,8 @@ struct BalloonHands::Ties {
       ++onRoot[part->root()];
     }
   }
-  // The ropes and the balloons on their way.
-  explicit Ties(const std::vector<Shot>& shots) : Ties() {
+  // Counts the balloons on their way as well.
+  void addOnTheWay(const std::vector<Shot>& shots) {
     for (const Shot& s : shots) {
       if (s.part) ++onPart[s.part.get()];
       if (s.root) ++onRoot[s.root.get()];
@@ -242,11 +242,10 @@ bool BalloonHands::aimAtAxe(const Sight& sight, double now, Tap& tap, const Targ
 // A balloon that has tied on is no longer on its way: each new rope seen on a target takes the
 // oldest balloon sent at it off the list (counted twice, a guard with one balloon on a leg looked
 // as if it had two, and took its third on the same leg).
-void BalloonHands::forgetLanded(double now) {
+void BalloonHands::forgetLanded(double now, const Ties& tied) {
   misses_.erase(std::remove_if(misses_.begin(), misses_.end(),
                                [now](const Miss& m) { return !m.part || m.until < now; }),
                 misses_.end());
-  const Ties tied;
   std::map<const Node*, int> landed;  // per target: ropes new since its oldest balloon was sent
   std::vector<Shot> flying;
   for (Shot& s : shots_) {
@@ -270,13 +269,15 @@ void BalloonHands::forgetLanded(double now) {
 }
 
 void BalloonHands::play(const Sight& sight, Finger& finger, double now) {
-  forgetLanded(now);
+  const Ties tied;  // the ropes seen this frame
+  forgetLanded(now, tied);
   if (!sight.camera || now < readyAt_ || finger.down() || sight.balloonsShown < 1) return;
 
   Tap tap;
   const Target* chosen = nullptr;
   if (!aimAtAxe(sight, now, tap, chosen)) {
-    const Ties ties(shots_);
+    Ties ties = tied;
+    ties.addOnTheWay(shots_);
     const float reach = sight.playerMoving ? kThrowReach : 30.f;
     // Seconds until each one can hurt the standing player: an armed guard at once, a walker
     // when it arrives, one that stands still only once it starts. Of those, an animal goes
@@ -321,7 +322,7 @@ void BalloonHands::play(const Sight& sight, Finger& finger, double now) {
   finger.tap(tap.screen);
   const float flight = distance(sight.player, tap.world) / kBalloonSpeed;
   shots_.push_back(
-      {chosen->root, Ref<Node>(tap.part), now + flight + kSettle, Ties().root(chosen->root.get())});
+      {chosen->root, Ref<Node>(tap.part), now + flight + kSettle, tied.root(chosen->root.get())});
   readyAt_ = now + kCoolDown;
 }
 

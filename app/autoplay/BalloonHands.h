@@ -43,7 +43,7 @@ class BalloonHands : public Hands {
   bool reachable(const Sight& sight, const Node& root, Vec2 screen, Tap& tap) const;
   bool aimAtPart(const Sight& sight, const Collider& part, Tap& tap) const;
   bool missed(const Node& part) const;
-  void forgetLanded(double now);
+  void forgetLanded(double now, const Ties& tied);
 
   double readyAt_ = 0;
   std::vector<Shot> shots_;   // balloons on their way
